@@ -1,0 +1,36 @@
+# Quick start: `make demo` runs the demonstration on the sample weeks,
+# `make test` builds and runs every test.
+BUILD    ?= build
+TYPE     ?= RelWithDebInfo
+WERROR   ?= OFF
+SANITIZE ?= OFF
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
+
+.PHONY: all configure build demo test bench fuzz clean
+
+all: build
+
+configure:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	./$(BUILD)/dutyplanner-demo -C data
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/dutyplanner-bench
+
+fuzz:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDP_FUZZ=ON -DDP_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf build build-* 

@@ -1,0 +1,68 @@
+// The console the scenes use: the screen operations of the PC text screen
+// plus the tick delay, the keyboard poll, the wait for a key and the sound.
+// It presents the screen before every wait, so each typed character appears
+// on its own tick and nothing is drawn twice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+namespace console {
+
+class Console {
+public:
+    explicit Console(Backend& backend) : backend_(backend) {}
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    // Screen operations, named as the scenes use them.
+    void cls() { screen_.clear(); }
+    void color(int fg, int bg) { screen_.set_color(fg, bg); }
+    void color_fg(int fg) { screen_.set_color(fg, std::nullopt); }
+    void color_bg(int bg) { screen_.set_color(std::nullopt, bg); }
+    void locate(int row, int col) { screen_.locate(row, col); }
+    void locate(int row, int col, bool visible) { screen_.locate(row, col, visible ? 1 : 0); }
+    void locate(int row, int col, bool visible, int shape_start, int shape_end) {
+        screen_.locate(row, col, visible ? 1 : 0, shape_start, shape_end);
+    }
+    void cursor(bool visible) { screen_.locate(std::nullopt, std::nullopt, visible ? 1 : 0); }
+    void cursor(bool visible, int shape_start, int shape_end) {
+        screen_.locate(std::nullopt, std::nullopt, visible ? 1 : 0, shape_start, shape_end);
+    }
+    void print(std::string_view text, End end = End::none) { screen_.print(text, end); }
+    void print_line(std::string_view text) { screen_.print(text, End::line); }
+    void print_number(long value, End end = End::none) { screen_.print_number(value, end); }
+    void tab(int n) { screen_.tab(n); }
+    void view_print(int top, int bottom) { screen_.set_viewport(top, bottom); }
+    void view_print_reset() { screen_.reset_viewport(); }
+    void key_off() { screen_.function_key_line_off(); }
+    int screen_char(int row, int col) const { return screen_.read_char(row, col); }
+    int csrlin() const { return screen_.cursor_row(); }
+    int pos() const { return screen_.cursor_col(); }
+
+    // Waits `ticks` ticks of the tick clock: until the counter has changed
+    // that many times, so between ticks - 1 and ticks periods. 0 and
+    // negative counts return at once.
+    void delay(int ticks);
+    // Takes one waiting key, or "" when none waits. Never blocks.
+    std::string poll_key() { return backend_.poll_key(); }
+    // Presents, then sleeps until a key arrives and takes it.
+    std::string wait_key();
+    // Plays a tone (the contact screen's key click).
+    void sound(int freq, double ticks) { backend_.sound(freq, ticks); }
+    // The tick clock's current count.
+    std::int64_t tick() { return backend_.now(); }
+    // Shows the screen as it is now.
+    void present() { backend_.present(screen_); }
+
+private:
+    Backend& backend_;
+    Screen screen_;
+};
+
+}  // namespace console

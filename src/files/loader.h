@@ -1,0 +1,13 @@
+// The schedule loader scene: clears the previous schedule, looks for the
+// file named by file_date, reads it into the model and hands over to the grid.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace files {
+
+// Loads file_date + ".SCH" into the model; goes on with the grid draw.
+shell::Scene load_schedule(shell::Demo& demo);
+
+}  // namespace files

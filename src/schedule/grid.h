@@ -1,0 +1,16 @@
+// The schedule grid screen: the full draw and the two refresh operations.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace schedule {
+
+// Draws the whole grid from the model; goes on with the function-key bar.
+shell::Scene draw_grid(shell::Demo& demo);
+// Rewrites person p's hours on `row`, then the total.
+void show_person_hours(shell::Demo& demo, int row, int person);
+// Rewrites the total figure (from column 73).
+void show_total(shell::Demo& demo);
+
+}  // namespace schedule

@@ -1,0 +1,14 @@
+// The scheduling scene: the script that drives the grid, the tour, the
+// analysis and the master comparison, one part per grid-loop pass.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace schedule {
+
+// Chooses and performs the next part of the script; returns the scene that
+// follows (the grid loop again after a key or an analysis).
+shell::Scene run_scene_step(shell::Demo& demo);
+
+}  // namespace schedule

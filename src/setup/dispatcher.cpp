@@ -1,0 +1,7 @@
+#include "setup/dispatcher.h"
+
+namespace setup {
+
+shell::Scene run_dispatcher(shell::Demo&) { return shell::Scene::draw_grid; }
+
+}  // namespace setup

@@ -1,0 +1,11 @@
+// The screen dispatcher and the changes menu of the set-up tour.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace setup {
+
+shell::Scene run_dispatcher(shell::Demo& demo);
+
+}  // namespace setup

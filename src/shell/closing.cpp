@@ -1,0 +1,78 @@
+#include "shell/closing.h"
+
+#include <string>
+
+#include "shell/maker_texts.h"
+#include "shell/narrator.h"
+
+namespace shell {
+namespace {
+
+constexpr std::size_t total_length() {
+    std::size_t n = 0;
+    for (auto line : closing_lines) n += line.size();
+    return n;
+}
+static_assert(closing_lines[0].size() == 58 && closing_lines[1].size() == 56 &&
+              closing_lines[2].size() == 56 && closing_lines[3].size() == 58 &&
+              closing_lines[4].size() == 58 && closing_lines[5].size() == 58 &&
+              closing_lines[6].size() == 31 && total_length() == 375);
+static_assert(run_again_text.size() == 35);
+
+// Writes one character at a position in the current colours.
+void put(console::Console& con, int row, int col, unsigned char ch) {
+    con.locate(row, col);
+    con.print(std::string(1, static_cast<char>(ch)));
+}
+
+}  // namespace
+
+Scene run_contact_screen(Demo& demo) {
+    auto& con = demo.con;
+    const auto& m = demo.state.model;
+    con.color(m.text_fg, m.text_bg);
+    con.locate(24, 1);
+    con.print(std::string(80, ' '));
+    con.color(0, 11);
+    con.view_print(10, 23);
+    con.cls();
+    // Double-line frame, corners at (10, 2), (10, 79), (23, 2), (23, 79).
+    con.locate(10, 3);
+    con.print(std::string(76, static_cast<char>(205)));
+    put(con, 10, 79, 187);
+    con.locate(23, 2);
+    con.print(std::string(77, static_cast<char>(205)));
+    put(con, 23, 2, 200);
+    for (int row = 11; row <= 22; ++row) {
+        put(con, row, 2, 186);
+        put(con, row, 79, 186);
+    }
+    put(con, 23, 79, 188);
+    put(con, 10, 2, 201);
+
+    con.color(0, 11);
+    con.locate(12, 10, true, 1, 0);
+    for (std::size_t k = 1; k <= closing_lines.size(); ++k) {
+        type_text(demo, closing_lines[k - 1], 2, TypeOptions{.click = true});
+        con.locate(12 + static_cast<int>(k), 10, true);
+    }
+    return Scene::run_again;
+}
+
+Scene run_again_prompt(Demo& demo) {
+    auto& con = demo.con;
+    con.locate(21, 25, false);
+    con.print(run_again_text, console::End::line);
+    con.color(0, 11);
+    con.locate(25, 6);
+    con.print(maker_notice);
+    con.locate(21, 58, true, 6, 8);
+    std::string key = con.wait_key();
+    if (key == "R" || key == "r" || key == "\r") {
+        con.view_print_reset();
+        return Scene::startup;
+    }
+    return Scene::quit;
+}
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+// The demonstration context every scene works on: the console, and one
+// DemoState value holding everything start-up resets, so a restart replaces
+// it in one assignment and nothing of a previous run survives by accident.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "schedule/editor_state.h"
+#include "schedule/model.h"
+#include "schedule/scene_state.h"
+#include "setup/setup_state.h"
+
+namespace shell {
+
+struct DemoState {
+    schedule::ScheduleModel model;
+    schedule::EditorState editor;
+    schedule::SceneState scene;
+    setup::SetupState setup;
+    std::string pause_key;          // key last taken by a pause check
+    std::int16_t delay_ticks = 0;   // ticks handed to the narrator's delay
+    friend bool operator==(const DemoState&, const DemoState&) = default;
+};
+
+struct Demo {
+    explicit Demo(console::Console& console_) : con(console_) {}
+    console::Console& con;
+    DemoState state;
+};
+
+}  // namespace shell

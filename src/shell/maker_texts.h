@@ -1,0 +1,15 @@
+// The maker's texts: the notice line on row 25 of the opening screen and
+// the run-again prompt, and the contact lines of the closing screen. The
+// firm, its address and telephone number are made up.
+#pragma once
+
+#include <string_view>
+
+namespace shell {
+
+// 70 characters, shown at row 25, column 6 in black on cyan.
+inline constexpr std::string_view maker_notice =
+    " DUTYPLANNER Demonstration    (c) 1999 Rosterwell Sample Systems Inc. ";
+static_assert(maker_notice.size() == 70);
+
+}  // namespace shell

@@ -1,0 +1,70 @@
+#include "shell/scene_sequence.h"
+
+#include "files/loader.h"
+#include "schedule/grid.h"
+#include "schedule/grid_loop.h"
+#include "setup/dispatcher.h"
+#include "setup/message_screen.h"
+#include "setup/personnel_screen.h"
+#include "setup/shifts_screen.h"
+#include "setup/station_screen.h"
+#include "shell/closing.h"
+#include "shell/function_key_bar.h"
+#include "shell/narrator.h"
+#include "shell/opening.h"
+#include "shell/startup.h"
+
+namespace shell {
+
+const char* scene_name(Scene scene) {
+    switch (scene) {
+        case Scene::startup: return "startup";
+        case Scene::opening: return "opening";
+        case Scene::load_schedule: return "load_schedule";
+        case Scene::draw_grid: return "draw_grid";
+        case Scene::function_key_bar: return "function_key_bar";
+        case Scene::grid_loop: return "grid_loop";
+        case Scene::dispatcher: return "dispatcher";
+        case Scene::personnel_screen: return "personnel_screen";
+        case Scene::shifts_screen: return "shifts_screen";
+        case Scene::station_screen: return "station_screen";
+        case Scene::message_screen: return "message_screen";
+        case Scene::contact_screen: return "contact_screen";
+        case Scene::run_again: return "run_again";
+        case Scene::quit: return "quit";
+    }
+    return "?";
+}
+
+Scene run_scene(Scene scene, Demo& demo) {
+    switch (scene) {
+        case Scene::startup: return run_startup(demo);
+        case Scene::opening: return run_opening(demo);
+        case Scene::load_schedule: return files::load_schedule(demo);
+        case Scene::draw_grid: return schedule::draw_grid(demo);
+        case Scene::function_key_bar: return show_function_key_bar(demo);
+        case Scene::grid_loop: return schedule::grid_loop_pass(demo);
+        case Scene::dispatcher: return setup::run_dispatcher(demo);
+        case Scene::personnel_screen: return setup::run_personnel_screen(demo);
+        case Scene::shifts_screen: return setup::run_shifts_screen(demo);
+        case Scene::station_screen: return setup::run_station_screen(demo);
+        case Scene::message_screen: return setup::run_message_screen(demo);
+        case Scene::contact_screen: return run_contact_screen(demo);
+        case Scene::run_again: return run_again_prompt(demo);
+        case Scene::quit: return Scene::quit;
+    }
+    return Scene::quit;
+}
+
+void run_demo(Demo& demo, Scene first) {
+    Scene next = first;
+    while (next != Scene::quit) {
+        try {
+            next = run_scene(next, demo);
+        } catch (const Abandon&) {
+            next = Scene::run_again;
+        }
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,16 @@
+// The scene sequence: a loop over the next scene, in constant stack however
+// often the demonstration restarts. Enter at a pause check abandons the
+// current scene and continues at the run-again prompt.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace shell {
+
+// Runs one scene and returns the scene that follows it.
+Scene run_scene(Scene scene, Demo& demo);
+// Runs scenes from `first` until one returns Scene::quit.
+void run_demo(Demo& demo, Scene first = Scene::startup);
+
+}  // namespace shell

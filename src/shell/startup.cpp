@@ -1,0 +1,19 @@
+#include "shell/startup.h"
+
+namespace shell {
+
+Scene run_startup(Demo& demo) {
+    demo.state = DemoState{};
+    auto& m = demo.state.model;
+    schedule::fill_code_letters(m);
+    m.text_fg = 7;
+    m.text_bg = 1;
+    demo.con.key_off();
+    demo.state.scene.script_phase = 65;
+    m.screen_id = schedule::screen_startup;
+    demo.con.color(7, 1);
+    demo.con.cls();
+    return Scene::opening;
+}
+
+}  // namespace shell

@@ -1,0 +1,14 @@
+// Start-up: every value of the demonstration back to its start, the shift
+// code letters filled, the normal colours set and the screen blank on blue.
+#pragma once
+
+#include "shell/demo.h"
+#include "shell/scene.h"
+
+namespace shell {
+
+// Resets the whole demonstration state (the console excepted) and clears
+// the screen; goes on with the opening scenes.
+Scene run_startup(Demo& demo);
+
+}  // namespace shell

@@ -1,0 +1,96 @@
+#include "headless.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "shell/narrator.h"
+#include "shell/scene_sequence.h"
+#include "shell/startup.h"
+
+namespace dptest {
+
+HeadlessDemo::HeadlessDemo() = default;
+
+void HeadlessDemo::keep_frames() {
+    backend.add_observer([this](const console::Screen& s, std::int64_t t) { frames.push_back({s, t}); });
+}
+
+shell::Scene HeadlessDemo::run(shell::Scene first, std::optional<shell::Scene> stop_at) {
+    shell::Scene next = first;
+    try {
+        while (next != shell::Scene::quit) {
+            if (stop_at && next == *stop_at) return next;
+            try {
+                next = shell::run_scene(next, demo);
+            } catch (const shell::Abandon&) {
+                next = shell::Scene::run_again;
+            }
+        }
+    } catch (const console::ScriptExhausted&) {
+        return shell::Scene::quit;
+    }
+    return next;
+}
+
+void HeadlessDemo::start() { shell::run_startup(demo); }
+
+const Frame* HeadlessDemo::first_frame(const std::function<bool(const Frame&)>& pred) const {
+    for (const auto& f : frames)
+        if (pred(f)) return &f;
+    return nullptr;
+}
+
+std::string row_text(const console::Screen& s, int row, int col, int len) {
+    if (len < 0) len = console::Screen::cols - col + 1;
+    std::string out;
+    for (int c = col; c < col + len && c <= console::Screen::cols; ++c)
+        out += static_cast<char>(s.read_char(row, c));
+    return out;
+}
+
+int fg_at(const console::Screen& s, int row, int col) { return console::attribute_fg(s.cell(row, col).attr); }
+int bg_at(const console::Screen& s, int row, int col) { return console::attribute_bg(s.cell(row, col).attr); }
+bool blink_at(const console::Screen& s, int row, int col) {
+    return console::attribute_blink(s.cell(row, col).attr);
+}
+
+std::string screen_text(const console::Screen& s) {
+    std::string out;
+    for (int r = 1; r <= console::Screen::rows; ++r) out += row_text(s, r) + "\n";
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dptest-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    old_cwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_cwd_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::ofstream out(path_ + "/" + name, std::ios::binary);
+    out << content;
+}
+
+void TempDir::copy(const std::string& from, const std::string& name) const { write(name, read_file(from)); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace dptest
