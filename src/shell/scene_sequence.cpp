@@ -56,15 +56,17 @@ Scene run_scene(Scene scene, Demo& demo) {
     return Scene::quit;
 }
 
-void run_demo(Demo& demo, Scene first) {
+Scene run_demo(Demo& demo, Scene first, const std::function<bool(Scene)>& stop) {
     Scene next = first;
     while (next != Scene::quit) {
+        if (stop && stop(next)) return next;
         try {
             next = run_scene(next, demo);
         } catch (const Abandon&) {
             next = Scene::run_again;
         }
     }
+    return next;
 }
 
 }  // namespace shell

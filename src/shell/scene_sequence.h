@@ -3,6 +3,8 @@
 // current scene and continues at the run-again prompt.
 #pragma once
 
+#include <functional>
+
 #include "shell/demo.h"
 #include "shell/scene.h"
 
@@ -10,7 +12,9 @@ namespace shell {
 
 // Runs one scene and returns the scene that follows it.
 Scene run_scene(Scene scene, Demo& demo);
-// Runs scenes from `first` until one returns Scene::quit.
-void run_demo(Demo& demo, Scene first = Scene::startup);
+// Runs scenes from `first` until one returns Scene::quit, or until `stop`
+// holds for the scene about to run; returns that scene (quit at the end).
+Scene run_demo(Demo& demo, Scene first = Scene::startup,
+               const std::function<bool(Scene)>& stop = {});
 
 }  // namespace shell

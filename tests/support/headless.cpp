@@ -8,7 +8,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/narrator.h"
 #include "shell/scene_sequence.h"
 #include "shell/startup.h"
 
@@ -21,20 +20,11 @@ void HeadlessDemo::keep_frames() {
 }
 
 shell::Scene HeadlessDemo::run(shell::Scene first, std::optional<shell::Scene> stop_at) {
-    shell::Scene next = first;
     try {
-        while (next != shell::Scene::quit) {
-            if (stop_at && next == *stop_at) return next;
-            try {
-                next = shell::run_scene(next, demo);
-            } catch (const shell::Abandon&) {
-                next = shell::Scene::run_again;
-            }
-        }
+        return shell::run_demo(demo, first, [&](shell::Scene s) { return stop_at && s == *stop_at; });
     } catch (const console::ScriptExhausted&) {
         return shell::Scene::quit;
     }
-    return next;
 }
 
 void HeadlessDemo::start() { shell::run_startup(demo); }

@@ -1,0 +1,56 @@
+// The tick delay on both clocks, and the key script.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "console/real_clock.h"
+
+namespace {
+
+TEST(VirtualDelay, ZeroAndNegativeReturnAtOnceOthersAdvanceExactly) {
+    console::HeadlessBackend backend;
+    console::Console con(backend);
+    int presents = 0;
+    backend.add_observer([&](const console::Screen&, std::int64_t) { ++presents; });
+    con.delay(0);
+    con.delay(-5);
+    EXPECT_EQ(con.tick(), 0);
+    EXPECT_EQ(presents, 0);
+    con.delay(1);
+    con.delay(57 * 2);
+    EXPECT_EQ(con.tick(), 115);
+    EXPECT_EQ(presents, 2);  // presented before each wait
+}
+
+TEST(VirtualKeys, KeysWaitUntilTheirTickAndQueueInOrder) {
+    console::HeadlessBackend backend;
+    console::Console con(backend);
+    backend.script().add(5, "a");
+    backend.script().add(5, "b");
+    backend.script().add(3, "c");  // pressed earlier but queued after
+    EXPECT_EQ(con.poll_key(), "");
+    con.delay(10);
+    EXPECT_EQ(con.poll_key(), "a");
+    EXPECT_EQ(con.poll_key(), "b");
+    EXPECT_EQ(con.poll_key(), "c");
+    EXPECT_EQ(con.poll_key(), "");
+    backend.script().add(40, "\r");
+    EXPECT_EQ(con.wait_key(), "\r");
+    EXPECT_EQ(con.tick(), 40);
+    EXPECT_THROW(con.wait_key(), console::ScriptExhausted);
+}
+
+TEST(RealClock, DeadlinesComeFromTheTickCountAndAreMonotonic) {
+    console::RealClock clock(1.0);
+    EXPECT_EQ(clock.tick_ns(0), 0);
+    EXPECT_EQ(clock.tick_ns(182), 10'000'000'000);  // 182 ticks are exactly 10 s
+    console::RealClock fast(100.0);
+    EXPECT_EQ(fast.tick_ns(182), 100'000'000);
+    // Sleeping to the next tick lands on it, however soon it comes.
+    console::RealClock quick(50.0);
+    std::int64_t t = quick.now();
+    quick.sleep_until(t + 1);
+    EXPECT_GE(quick.now(), t + 1);
+}
+
+}  // namespace
