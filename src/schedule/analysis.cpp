@@ -57,8 +57,7 @@ void blank(console::Console& con, int row, int col, int count) {
 void print_count(console::Console& con, int row, int col, long value, int fg) {
     blank(con, row, col, figure_clear);
     con.color_fg(fg);
-    con.locate(row, col, false);
-    print_figure(con, value);
+    print_figure_at(con, row, col, value);
 }
 
 // Draws the window body with its shadow, the station legend and the
@@ -125,13 +124,10 @@ void print_day_totals(shell::Demo& demo, std::int16_t station_hours_sum) {
     con.locate(totals_row, legend_col, false);
     con.print(totals_label);
     for (int d = 1; d <= days; ++d) {
-        con.locate(totals_row, am_col(d) - (m.day_am_total[d] > 9 ? 1 : 0), false);
-        print_figure(con, m.day_am_total[d]);
-        con.locate(totals_row, pm_col(d) - (m.day_pm_total[d] > 9 ? 1 : 0), false);
-        print_figure(con, m.day_pm_total[d]);
+        print_figure_at(con, totals_row, am_col(d) - (m.day_am_total[d] > 9 ? 1 : 0), m.day_am_total[d]);
+        print_figure_at(con, totals_row, pm_col(d) - (m.day_pm_total[d] > 9 ? 1 : 0), m.day_pm_total[d]);
     }
-    con.locate(totals_row, station_hours_col, false);
-    print_figure(con, station_hours_sum);
+    print_figure_at(con, totals_row, station_hours_col, station_hours_sum);
 }
 
 // Computes and prints the hours of every day, whatever the station, and
@@ -149,11 +145,9 @@ void print_day_hours(shell::Demo& demo) {
         for (int p = 1; p <= m.person_count && p <= max_people; ++p)
             m.day_hours[d] = add_hours(m.day_hours[d], hours_of_cell(m, d, p));
         week_hours = add_hours(week_hours, m.day_hours[d]);
-        con.locate(hours_row, day_hours_col(d), false);
-        print_figure(con, m.day_hours[d]);
+        print_figure_at(con, hours_row, day_hours_col(d), m.day_hours[d]);
     }
-    con.locate(hours_row, week_hours_col, false);
-    print_figure(con, week_hours);
+    print_figure_at(con, hours_row, week_hours_col, week_hours);
 }
 
 // Row 25: the prompt, with the discrepancy note when comparing; the cursor

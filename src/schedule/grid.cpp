@@ -100,8 +100,7 @@ void show_person_hours(shell::Demo& demo, int row, int person) {
     con.locate(row, hours_col, false);
     con.print(hours_blanks);
     con.color(hours_fg, m.text_bg);
-    con.locate(row, hours_col, false);
-    if (person >= 1 && person <= max_people) print_figure(con, m.person_hours[person]);
+    if (person >= 1 && person <= max_people) print_figure_at(con, row, hours_col, m.person_hours[person]);
     con.color(m.text_fg, m.text_bg);
     show_total(demo);
 }
@@ -114,8 +113,7 @@ void show_total(shell::Demo& demo) {
     con.locate(row, total_refresh_col, false);
     con.print(hours_blanks);
     con.color_fg(hours_fg);
-    con.locate(row, total_refresh_col, false);
-    print_figure(con, m.total_hours);
+    print_figure_at(con, row, total_refresh_col, m.total_hours);
 }
 
 }  // namespace schedule

@@ -18,4 +18,9 @@ void print_figure(console::Console& con, long value, console::End end) {
     con.print(text, end);
 }
 
+void print_figure_at(console::Console& con, int row, int col, long value) {
+    con.locate(row, col, false);
+    print_figure(con, value);
+}
+
 }  // namespace schedule

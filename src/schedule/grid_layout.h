@@ -43,5 +43,7 @@ std::string cell_text(const ScheduleModel& m, int code_index);
 // left in the row (only the trailing blank of a long figure is lost), so
 // that it never wraps and never scrolls the screen.
 void print_figure(console::Console& con, long value, console::End end = console::End::none);
+// Hides the cursor at (row, col) and prints the figure from there.
+void print_figure_at(console::Console& con, int row, int col, long value);
 
 }  // namespace schedule

@@ -190,6 +190,14 @@ TEST_F(GridTest, FunctionKeyBarThenGridEntry) {
     EXPECT_EQ(ed.cursor_col, 12);
 }
 
+TEST_F(GridTest, SceneSequenceRunsFromTheDrawIntoTheGridLoop) {
+    dptest::add_person(model(), "Ann", "AAAAAAA");
+    EXPECT_EQ(h.run(shell::Scene::draw_grid, shell::Scene::grid_loop), shell::Scene::grid_loop);
+    EXPECT_EQ(row_text(screen(), 1, 1, 4), "NAME");
+    EXPECT_EQ(row_text(screen(), 25, 1, 79), shell::function_key_bar_text);
+    EXPECT_EQ(h.demo.state.editor.cursor_row, 2);
+}
+
 TEST_F(GridTest, GridEntryTakesTheSavedRowOnceOneWasSaved) {
     auto& ed = h.demo.state.editor;
     ed.saved_row = 16;
