@@ -1,7 +1,30 @@
+// The function-key bar under the schedule grid: labels only, on row 25 in
+// black on cyan, then the entry into the grid loop.
 #include "shell/function_key_bar.h"
 
-namespace shell {
+#include "schedule/grid_layout.h"
+#include "schedule/grid_loop.h"
 
-Scene show_function_key_bar(Demo&) { return Scene::grid_loop; }
+namespace shell {
+namespace {
+
+constexpr int bar_fg = 0;
+constexpr int bar_bg = 3;
+
+}  // namespace
+
+Scene show_function_key_bar(Demo& demo) {
+    auto& con = demo.con;
+    auto& m = demo.state.model;
+    con.key_off();
+    con.color(bar_fg, bar_bg);
+    con.locate(25, 1);
+    con.print(function_key_bar_text);
+    // Blue on blue: nothing printed before the grid loop sets its colour shows.
+    con.color(m.text_bg, m.text_bg);
+    demo.state.editor.page_last_row = static_cast<std::int16_t>(schedule::last_person_row(m));
+    schedule::enter_grid(demo);
+    return Scene::grid_loop;
+}
 
 }  // namespace shell
