@@ -45,7 +45,8 @@ struct Options {
     FrameQuery query;
 };
 
-// Parsed options, or the reason the command line is wrong.
+// Parsed options, or the reason the command line is wrong (empty when
+// the command line asks for help).
 struct ParseResult {
     std::optional<Options> options;
     std::string error;

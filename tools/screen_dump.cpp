@@ -17,9 +17,12 @@
 
 int main(int argc, char** argv) {
     const auto parsed = screen_dump::parse_args(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options && parsed.error.empty()) {  // asked for help
+        std::cout << screen_dump::usage_text;
+        return 0;
+    }
     if (!parsed.options) {
-        if (!parsed.error.empty()) std::cerr << "screen_dump: " << parsed.error << "\n";
-        std::cerr << screen_dump::usage_text;
+        std::cerr << "screen_dump: " << parsed.error << "\n" << screen_dump::usage_text;
         return 2;
     }
     auto options = *parsed.options;
