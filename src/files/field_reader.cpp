@@ -1,3 +1,5 @@
+// The field reader: the rules by which a schedule file's bytes divide
+// into text and integer fields, and the faults it reports with their line.
 #include "files/field_reader.h"
 
 #include <utility>
@@ -18,6 +20,7 @@ bool FieldReader::is_line_end(std::size_t at) const {
     return at < bytes_.size() && (bytes_[at] == '\r' || bytes_[at] == '\n');
 }
 
+// Consumes one line end: CR, LF or CR LF.
 void FieldReader::skip_line_end() {
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
@@ -45,6 +48,8 @@ FieldReader::FieldReader(std::string_view bytes) : bytes_(bytes.substr(0, bytes.
 
 bool FieldReader::at_end() const { return pos_ >= data_end_; }
 
+// Reads a field from its opening quotation mark to the next one, then the
+// comma or line end after it.
 std::string FieldReader::read_quoted() {
     ++pos_;  // the opening mark
     const int start_line = line_;
@@ -78,6 +83,7 @@ std::string FieldReader::read_quoted() {
     return value;
 }
 
+// Reads a field up to the next comma or line end, without trailing blanks.
 std::string FieldReader::read_plain() {
     std::size_t start = pos_;
     while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !is_line_end(pos_)) ++pos_;

@@ -1,3 +1,4 @@
+// The schedule file error and the one-line report it carries.
 #include "files/file_error.h"
 
 #include <utility>

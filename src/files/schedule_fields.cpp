@@ -1,3 +1,4 @@
+// The names of the schedule file's fields.
 #include "files/schedule_fields.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Taking a schedule file's bytes from the file system.
 #include "files/schedule_file.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The whole-file reader: the field order of a schedule file, where a file
+// may end, and the checks that keep every index inside the model.
 #include "files/schedule_reader.h"
 
 #include <array>
