@@ -1,7 +1,250 @@
+// The scheduling scene: at the end of every grid-loop pass it reads its
+// counters, performs one part of the script (a sentence, a key fed to the
+// editor, the analysis window, a load, the tour or the closing) and names
+// the scene that follows. It has no loop of its own.
 #include "schedule/scheduling_scene.h"
 
-namespace schedule {
+#include <string>
+#include <string_view>
 
-shell::Scene run_scene_step(shell::Demo&) { return shell::Scene::contact_screen; }
+#include "schedule/analysis.h"
+#include "schedule/grid_band.h"
+#include "schedule/grid_loop.h"
+#include "schedule/scene_texts.h"
+#include "setup/frames.h"
+#include "shell/narrator.h"
+
+namespace schedule {
+namespace {
+
+using shell::Demo;
+using shell::Scene;
+
+constexpr int type_ticks = 2;   // narration pace: ticks before each character
+constexpr int panel_fg = 15;    // sentences on a panel: bright white on cyan
+constexpr int panel_bg = 3;
+constexpr int pointer_fg = 26;  // blinking light green
+constexpr std::string_view master_date = "MASTER";
+constexpr std::string_view regular_date = "09-09-99";
+
+// The parts of the script, as the dispatch rules choose them.
+enum class Part { scheduling_sentence, shift_intro, key_step, analysis_intro, analysis_explain,
+                  master_narration, none };
+
+// The dispatch rules, evaluated in order; the first that holds wins.
+Part choose_part(const SceneState& s) {
+    if (s.script_phase == 65) return Part::scheduling_sentence;
+    if (s.script_phase == 70 && s.script_step < 14) return Part::shift_intro;
+    if (s.script_phase > 70 && s.script_step < 14) return Part::key_step;
+    if (s.script_phase == 84 && s.script_step == 14) return Part::analysis_intro;
+    if (s.script_phase == 85) return Part::analysis_explain;
+    if (s.script_phase > 85 && s.master_line < 24) return Part::master_narration;
+    if (s.master_line == 24 && s.script_step >= 14 && s.script_step <= 19) return Part::key_step;
+    if (s.master_line >= 24) return Part::master_narration;
+    return Part::none;
+}
+
+// Blanks `width` columns from `col` on `row` with the cursor hidden.
+void blank(Demo& demo, int row, int col, int width) {
+    demo.con.locate(row, col, false);
+    demo.con.print(std::string(static_cast<std::size_t>(width), ' '));
+}
+
+// Types one narration sentence at the cursor.
+void say(Demo& demo, std::string_view text) { shell::type_text(demo, text, type_ticks); }
+
+// Lower panel, the scheduling sentence broken onto row 21 and suspendable
+// at every character, then the set-up tour.
+Scene scheduling_sentence_part(Demo& demo) {
+    auto& con = demo.con;
+    shell::pause_check(demo);
+    setup::lower_panel(con);
+    con.color(panel_fg, panel_bg);
+    con.locate(20, 11);
+    shell::type_text(demo, scheduling_sentence, type_ticks,
+                     shell::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
+                                        .break_col = 11, .pause_each = true});
+    shell::pause_check(demo);
+    return Scene::dispatcher;
+}
+
+// One key for the editor: "[" or "/" on person 1's week, "m" or "." for the
+// corrections once master_line is 24; the first station key is explained.
+Scene key_step(Demo& demo) {
+    auto& con = demo.con;
+    auto& scene = demo.state.scene;
+    auto& editor = demo.state.editor;
+    const bool correcting = scene.master_line == 24;
+    shell::pause_check(demo);
+    std::string_view key;
+    if (editor.cell_part == 0) {
+        key = correcting ? "m" : "[";
+        shell::wait_ticks(demo, 10);
+        shell::pause_check(demo);
+    } else {
+        if (scene.script_phase == 71 && scene.script_step < 14) {
+            shell::pause_check(demo);
+            con.color(panel_fg, panel_bg);
+            blank(demo, 12, 10, 68);
+            blank(demo, 13, 10, 68);
+            con.locate(12, 10);
+            say(demo, department_pair[0]);
+            con.locate(13, 10);
+            say(demo, department_pair[1]);
+            con.locate(2, 19, true);
+            shell::wait_ticks(demo, 20);
+            shell::pause_check(demo);
+        }
+        shell::pause_check(demo);
+        key = correcting ? "." : "/";
+        if (correcting) con.locate(editor.cursor_row, editor.cursor_col, true);
+        con.color(15, demo.state.model.text_bg);
+    }
+    ++scene.script_step;
+    ++scene.script_phase;
+    editor.pending_key = std::string(key);
+    enter_key(demo);
+    return Scene::grid_loop;
+}
+
+// Upper panel with the shift pair and two blinking pointers at person 1's
+// hours and the grid total, then the first key.
+Scene shift_intro(Demo& demo) {
+    auto& con = demo.con;
+    const auto text_bg = demo.state.model.text_bg;
+    shell::pause_check(demo);
+    setup::upper_panel(con);
+    con.color(panel_fg, panel_bg);
+    con.locate(12, 10, true);
+    shell::pause_check(demo);
+    say(demo, shift_pair[0]);
+    con.locate(13, 10, true);
+    say(demo, shift_pair[1]);
+    con.color(pointer_fg, text_bg);
+    con.locate(2, 75, false);
+    con.print(">", console::End::line);
+    con.locate(24, 73, false);
+    con.print(">");
+    shell::wait_ticks(demo, 10);
+    shell::pause_check(demo);
+    con.color(15, text_bg);
+    con.locate(2, 12, true);
+    return key_step(demo);
+}
+
+// Upper panel with the two introduction lines, then the plain analysis.
+Scene analysis_intro(Demo& demo) {
+    auto& con = demo.con;
+    auto& scene = demo.state.scene;
+    setup::upper_panel(con);
+    shell::pause_check(demo);
+    con.color(panel_fg, panel_bg);
+    blank(demo, 12, 5, 70);
+    blank(demo, 13, 5, 70);
+    con.locate(12, 5);
+    say(demo, scene_line(intro_lines, ++scene.intro_line));
+    con.locate(13, 6);
+    say(demo, scene_line(intro_lines, ++scene.intro_line));
+    shell::wait_ticks(demo, 2);
+    run_analysis(demo);
+    return Scene::grid_loop;
+}
+
+// Lower panel with the five explanation pairs, then the master schedule load.
+Scene analysis_explain(Demo& demo) {
+    auto& con = demo.con;
+    auto& scene = demo.state.scene;
+    setup::lower_panel(con);
+    con.color(panel_fg, panel_bg);
+    for (int pair = 0; pair < 5; ++pair) {
+        shell::pause_check(demo);
+        blank(demo, 20, 5, 73);
+        blank(demo, 21, 5, 73);
+        con.locate(20, 6, false);
+        say(demo, scene_line(explain_lines, ++scene.explain_line));
+        con.locate(21, 6);
+        say(demo, scene_line(explain_lines, ++scene.explain_line));
+        shell::wait_ticks(demo, 40);
+        shell::pause_check(demo);
+    }
+    ++scene.script_phase;
+    shell::pause_check(demo);
+    shell::wait_ticks(demo, 40);
+    shell::pause_check(demo);
+    con.cls();
+    demo.state.model.file_date = master_date;
+    demo.state.model.master_mode = 1;
+    return Scene::load_schedule;
+}
+
+// Lower panel with the master narration, pair by pair, until a line that
+// leaves the grid: the recording analysis (6), the reload (14), the
+// comparing analysis (16), the band restored and the first correction
+// (24), the closing (above 25).
+Scene master_narration(Demo& demo) {
+    auto& con = demo.con;
+    auto& scene = demo.state.scene;
+    auto& model = demo.state.model;
+    shell::pause_check(demo);
+    setup::lower_panel(con);
+    con.color(panel_fg, panel_bg);
+    for (int pair = 0; pair < 7; ++pair) {
+        shell::pause_check(demo);
+        for (int row = 20; row <= 22; ++row) blank(demo, row, 5, 73);
+        con.locate(20, 8);
+        ++scene.master_line;
+        say(demo, scene_line(master_lines, scene.master_line));
+        if (scene.master_line == 15) save_grid_band(demo);
+        con.locate(21, 8);
+        ++scene.master_line;
+        if (scene.master_line == 15) save_grid_band(demo);
+        say(demo, scene_line(master_lines, scene.master_line));
+        con.locate(22, 8);
+        shell::wait_ticks(demo, 10);
+        shell::pause_check(demo);
+
+        if (scene.master_line == 6 || scene.master_line == 16) {
+            run_analysis(demo);
+            return Scene::grid_loop;
+        }
+        if (scene.master_line == 14) {
+            model.file_date = regular_date;
+            model.master_mode = 2;
+            return Scene::load_schedule;
+        }
+        if (scene.master_line == 24) {
+            restore_grid_band(demo);
+            con.color(15, model.text_bg);
+            demo.state.editor.cursor_row = 16;
+            demo.state.editor.cursor_col = 12;
+            con.locate(16, 12, true);
+            demo.state.editor.cell_part = 0;
+            return key_step(demo);
+        }
+        if (scene.master_line > 25) {
+            shell::wait_ticks(demo, 40);
+            shell::pause_check(demo);
+            return Scene::contact_screen;
+        }
+    }
+    return Scene::grid_loop;
+}
+
+}  // namespace
+
+Scene run_scene_step(Demo& demo) {
+    switch (choose_part(demo.state.scene)) {
+        case Part::scheduling_sentence: return scheduling_sentence_part(demo);
+        case Part::shift_intro: return shift_intro(demo);
+        case Part::key_step: return key_step(demo);
+        case Part::analysis_intro: return analysis_intro(demo);
+        case Part::analysis_explain: return analysis_explain(demo);
+        case Part::master_narration: return master_narration(demo);
+        case Part::none: break;
+    }
+    // Counters that no rule covers do not occur in a pass; rather than feed
+    // the grid loop passes that change nothing, the demonstration closes.
+    return Scene::contact_screen;
+}
 
 }  // namespace schedule
