@@ -71,6 +71,7 @@ TEST_F(SchedulingScene, CountersChooseThePartThatRuns) {
         std::string pending;  // key fed to the editor
         int row, col;         // where the part's last text stands
         std::string text;
+        bool before_window = false;  // read from the last frame, under the analysis window
     };
     const std::string shift2(schedule::shift_pair[1]);
     const std::string intro2(schedule::intro_lines[2]);
@@ -85,7 +86,7 @@ TEST_F(SchedulingScene, CountersChooseThePartThatRuns) {
         {"rule 3: a station key", 76, 6, 0, 1, Scene::grid_loop, 77, 7, 0, "/", 12, 10, blanks(10)},
         {"rule 3 comes before the master narration", 90, 10, 0, 0, Scene::grid_loop, 91, 11, 0, "[", 20, 8,
          blanks(10)},
-        {"rule 4: analysis introduction", 84, 14, 0, 0, Scene::grid_loop, 85, 14, 0, "", 13, 6, intro2},
+        {"rule 4: analysis introduction", 84, 14, 0, 0, Scene::grid_loop, 85, 14, 0, "", 13, 6, intro2, true},
         {"rule 5: analysis explanation", 85, 14, 0, 0, Scene::load_schedule, 86, 14, 0, "", 20, 6, blanks(10)},
         {"rule 6: master narration", 86, 14, 0, 0, Scene::grid_loop, 87, 14, 6, "", 21, 8, m6},
         {"rule 7: a correction key", 90, 15, 24, 1, Scene::grid_loop, 91, 16, 24, ".", 20, 8, blanks(10)},
@@ -95,16 +96,20 @@ TEST_F(SchedulingScene, CountersChooseThePartThatRuns) {
         {"no rule: a step beyond the keys", 80, 14, 0, 0, Scene::contact_screen, 80, 14, 0, "", 12, 10,
          blanks(10)},
     };
+    h.keep_frames();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         h.start();
+        h.frames.clear();
         set(c.phase, c.step, c.master_line, c.cell_part);
         EXPECT_EQ(step(), c.next);
+        ASSERT_FALSE(c.before_window && h.frames.empty());
+        const auto& shown = c.before_window ? h.frames.back().screen : screen();
         EXPECT_EQ(scene().script_phase, c.phase_after);
         EXPECT_EQ(scene().script_step, c.step_after);
         EXPECT_EQ(scene().master_line, c.master_after);
         EXPECT_EQ(h.demo.state.editor.pending_key, c.pending);
-        EXPECT_EQ(row_text(screen(), c.row, c.col, static_cast<int>(c.text.size())), c.text);
+        EXPECT_EQ(row_text(shown, c.row, c.col, static_cast<int>(c.text.size())), c.text);
     }
 }
 
@@ -131,17 +136,21 @@ TEST_F(SchedulingScene, ExplanationLoadsTheMasterScheduleOnAClearedScreen) {
 }
 
 TEST_F(SchedulingScene, IntroductionTypesBothLinesOverBlankedRows) {
+    h.keep_frames();
     set(84, 14, 0);
     fill(12, 1, 80, 'X');
     fill(13, 1, 80, 'X');
     ASSERT_EQ(step(), Scene::grid_loop);
     EXPECT_EQ(scene().intro_line, 2);
-    EXPECT_EQ(row_text(screen(), 12, 1, 4), "XXXX");
-    EXPECT_EQ(row_text(screen(), 12, 5, 70), std::string(schedule::intro_lines[1]) + blanks(3));
-    EXPECT_EQ(row_text(screen(), 12, 75, 1), "X");
-    EXPECT_EQ(row_text(screen(), 13, 5, 70), " " + std::string(schedule::intro_lines[2]) + blanks(1));
-    EXPECT_EQ(fg_at(screen(), 12, 5), 15);
-    EXPECT_EQ(bg_at(screen(), 12, 5), 3);
+    // The last frame before the analysis window covers the rows.
+    ASSERT_FALSE(h.frames.empty());
+    const auto& shown = h.frames.back().screen;
+    EXPECT_EQ(row_text(shown, 12, 1, 4), "XXXX");
+    EXPECT_EQ(row_text(shown, 12, 5, 70), std::string(schedule::intro_lines[1]) + blanks(3));
+    EXPECT_EQ(row_text(shown, 12, 75, 1), "X");
+    EXPECT_EQ(row_text(shown, 13, 5, 70), " " + std::string(schedule::intro_lines[2]) + blanks(1));
+    EXPECT_EQ(fg_at(shown, 12, 5), 15);
+    EXPECT_EQ(bg_at(shown, 12, 5), 3);
     EXPECT_EQ(h.tick(), ticks_of(schedule::intro_lines[1]) + ticks_of(schedule::intro_lines[2]) + 2);
 }
 
@@ -340,7 +349,10 @@ TEST_F(SchedulingScene, EmptyMasterLinesBlankThePanelRowsAndCostTheirWaits) {
 }
 
 TEST_F(SchedulingScene, GridBandIsSavedAtLine15AndRestoredAtLine24) {
-    // The reloaded week on rows 10 to 17.
+    // The reloaded week on rows 10 to 17, with person 15 to correct.
+    h.keep_frames();
+    h.demo.state.model.person_count = 22;
+    h.demo.state.model.cell_code[1][15] = "[";
     for (int row = 10; row <= 17; ++row) fill(row, 1, 80, static_cast<char>('a' + row), 0x17);
     set(87, 14, 14);
     ASSERT_EQ(step(), Scene::grid_loop);
@@ -355,23 +367,29 @@ TEST_F(SchedulingScene, GridBandIsSavedAtLine15AndRestoredAtLine24) {
     h.demo.state.editor.cell_part = 1;
     ASSERT_EQ(step(), Scene::grid_loop);
     EXPECT_EQ(scene().master_line, 24);
-    for (int row = 10; row <= 17; ++row) {
+    ASSERT_FALSE(h.frames.empty());
+    for (int row = 10; row <= 17; ++row) {  // as presented before the correction
         SCOPED_TRACE(row);
-        EXPECT_EQ(row_text(screen(), row, 1, 79), std::string(79, static_cast<char>('a' + row)));
-        EXPECT_EQ(bg_at(screen(), row, 79), 1);
-        EXPECT_EQ(row_text(screen(), row, 80, 1), "#");
+        const auto& restored = h.frames.back().screen;
+        EXPECT_EQ(row_text(restored, row, 1, 79), std::string(79, static_cast<char>('a' + row)));
+        EXPECT_EQ(bg_at(restored, row, 79), 1);
+        EXPECT_EQ(row_text(restored, row, 80, 1), "#");
     }
     EXPECT_TRUE(scene().band.empty());
-    // The first correction: "m" on person 15's Sunday shift.
-    EXPECT_EQ(h.demo.state.editor.cursor_row, 16);
-    EXPECT_EQ(h.demo.state.editor.cursor_col, 12);
-    EXPECT_EQ(h.demo.state.editor.cell_part, 0);
+    // The first correction: "m" on person 15's Sunday shift, keyed with the
+    // cursor placed on it; the editor then moves onto the station part.
+    ASSERT_FALSE(h.frames.empty());
+    const auto& before_key = h.frames.back().screen;
+    EXPECT_EQ(before_key.raw_row(), 16);
+    EXPECT_EQ(before_key.raw_col(), 12);
+    EXPECT_TRUE(before_key.cursor_visible());
+    EXPECT_EQ(before_key.fg(), 15);
+    EXPECT_EQ(before_key.bg(), 1);
     EXPECT_EQ(h.demo.state.editor.pending_key, "m");
-    EXPECT_EQ(screen().raw_row(), 16);
-    EXPECT_EQ(screen().raw_col(), 12);
-    EXPECT_TRUE(screen().cursor_visible());
-    EXPECT_EQ(screen().fg(), 15);
-    EXPECT_EQ(screen().bg(), 1);
+    EXPECT_EQ(h.demo.state.model.cell_code[1][15], "m");
+    EXPECT_EQ(h.demo.state.editor.cursor_row, 16);
+    EXPECT_EQ(h.demo.state.editor.cursor_col, 19);
+    EXPECT_EQ(h.demo.state.editor.cell_part, 1);
 }
 
 TEST_F(SchedulingScene, RestoringWithoutASavedBandLeavesTheScreen) {
