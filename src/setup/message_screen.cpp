@@ -75,11 +75,7 @@ void change_message(shell::Demo& demo) {
     con.locate(20, 9);
     con.print_line(std::string(59, ' '));
     con.locate(18, 18, false);
-    con.print("Press  ");
-    on_normal(demo, 10);
-    con.print("Number");
-    normal_colour(demo);
-    con.print(" of Message to change (or create).  ");
+    print_marked(demo, "Press  ", "Number", " of Message to change (or create).  ");
     on_normal(demo, 15);
     shell::wait_ticks(demo, 2);
     con.print_line(number_typed);

@@ -132,21 +132,18 @@ bool replace_person(shell::Demo& demo) {
     con.locate(19, 22);
     con.print_line("Replace");
     normal_colour(demo);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
 
     on_normal(demo, 15);
     con.locate(23, 6);
     con.print(ask_number);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     status_bar(demo, escape_bar);
     set_screen_id(m, screen_ask_number);
     on_normal(demo, 15);
     con.locate(23, 25);
     con.print(number_typed);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     normal_colour(demo);
     con.locate(23, 6);
     con.print_line(name_line);
@@ -164,8 +161,7 @@ bool replace_person(shell::Demo& demo) {
     con.locate(23, 19);
     shell::wait_ticks(demo, 2);
     shell::type_text(demo, name_typed, 2);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     return true;
 }
 
@@ -180,8 +176,7 @@ void close_screen(shell::Demo& demo) {
     con.locate(14, 11);
     shell::type_text(demo, closing_text, 2,
                      shell::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    wait_then_check(demo, 40);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/narrator.h"
+
 namespace setup {
 
 void normal_colour(shell::Demo& demo) {
@@ -23,6 +25,20 @@ void title_rule(console::Console& con, int row, int first, int last, int title_c
     con.print(std::string(static_cast<std::size_t>(last - first + 1), static_cast<char>(205)));
     con.locate(row, title_col, false);
     con.print_line(title);
+}
+
+void print_marked(shell::Demo& demo, std::string_view lead, std::string_view word,
+                  std::string_view tail, console::End end) {
+    demo.con.print(lead);
+    on_normal(demo, 10);
+    demo.con.print(word);
+    normal_colour(demo);
+    demo.con.print(tail, end);
+}
+
+void wait_then_check(shell::Demo& demo, int ticks) {
+    shell::wait_ticks(demo, ticks);
+    shell::pause_check(demo);
 }
 
 void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {

@@ -30,6 +30,12 @@ void blanks(console::Console& con, int row, int col, int count);
 // with the cursor hidden, the title over it at `title_col`; ends the line.
 void title_rule(console::Console& con, int row, int first, int last, int title_col,
                 std::string_view title);
+// Prints `lead` in the current colour, `word` in 10 on the normal
+// background and `tail` in the normal colour, with `end` after the tail.
+void print_marked(shell::Demo& demo, std::string_view lead, std::string_view word,
+                  std::string_view tail, console::End end = console::End::none);
+// Waits `ticks` ticks, then runs the pause check.
+void wait_then_check(shell::Demo& demo, int ticks);
 // Records a new screen number, keeping the old one as the previous.
 void set_screen_id(schedule::ScheduleModel& m, std::int16_t id);
 // Prints `text` at 25, 6 in 0 on 11, then returns to the normal colour.

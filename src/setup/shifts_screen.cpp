@@ -87,8 +87,7 @@ void redefine_code_a(shell::Demo& demo) {
     on_normal(demo, 15);
     con.locate(23, 8);
     shell::type_text(demo, explain_keys, 2);
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    wait_then_check(demo, 40);
     blanks(con, 23, 3, 75);
     con.locate(23, 4);
     con.print(in_use_note);
@@ -102,16 +101,11 @@ void redefine_code_a(shell::Demo& demo) {
     corner_box(con);
     normal_colour(demo);
     con.locate(22, 50);
-    con.print("Press ");
-    on_normal(demo, 10);
-    con.print("Letter");
-    normal_colour(demo);
-    con.print_line(" of ");
+    print_marked(demo, "Press ", "Letter", " of ", console::End::line);
     con.locate(23, 50);
     con.print("SHIFT");
     con.print(" to change ");
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     on_normal(demo, 15);
     con.locate(23, 68);
     con.print_line(code_chosen);
@@ -121,10 +115,7 @@ void redefine_code_a(shell::Demo& demo) {
     blanks(con, 22, 49, 30);  // the inside of the box
     blanks(con, 23, 49, 30);
     con.locate(22, 51);
-    con.print("USE ");
-    on_normal(demo, 10);
-    con.print_line("10 CHARACTERS ");
-    normal_colour(demo);
+    print_marked(demo, "USE ", "10 CHARACTERS ", "", console::End::line);
     con.locate(23, 68);
     con.print_line(time_form);
     con.locate(23, 51);
@@ -144,14 +135,12 @@ void redefine_code_a(shell::Demo& demo) {
     con.print_line("Hours charged");
     con.locate(23, 51);
     con.print("to facility = ");
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     on_normal(demo, 10);
     con.locate(23, 65);
     con.print_line(hours_shown);
     normal_colour(demo);
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    wait_then_check(demo, 40);
 
     con.locate(22, 67);
     con.print_line("Correct? Y/N");
@@ -163,8 +152,7 @@ void redefine_code_a(shell::Demo& demo) {
     con.locate(22, 76);
     con.print_line("Y");
     shell::pause_check(demo);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
 
     normal_colour(demo);
     m.shift_text[1] = shift_text_stored;

@@ -82,8 +82,7 @@ void rename_station(shell::Demo& demo) {
     shell::type_text(demo, explain_first, 2);
     con.locate(17, 13, false);
     shell::type_text(demo, explain_second, 2);
-    shell::wait_ticks(demo, 20);
-    shell::pause_check(demo);
+    wait_then_check(demo, 20);
     shell::wait_ticks(demo, 2);
     con.cursor(false);
     blanks(con, 16, 10, 67);
@@ -91,34 +90,23 @@ void rename_station(shell::Demo& demo) {
 
     con.locate(16, 22, false);
     on_normal(demo, 15);
-    con.print("Press ");
-    on_normal(demo, 10);
-    con.print("  Number ");
-    normal_colour(demo);
-    con.print(" of Station to change ");
+    print_marked(demo, "Press ", "  Number ", " of Station to change ");
     set_screen_id(m, schedule::screen_stations);
-    shell::wait_ticks(demo, 10);
-    shell::pause_check(demo);
+    wait_then_check(demo, 10);
     con.key_off();
     con.locate(16, 59, false);
     on_normal(demo, 15);
     con.print_line(station_typed);
     normal_colour(demo);
-    shell::wait_ticks(demo, 10);
-    shell::pause_check(demo);
+    wait_then_check(demo, 10);
     setup.selected_station = static_cast<std::int16_t>(console::rounded_value(station_typed));
 
     con.locate(18, 22, true);
     con.print(std::string(57, ' '));
     normal_colour(demo);
     con.locate(18, 22);
-    con.print("Type the ");
-    on_normal(demo, 10);
-    con.print("Name");
-    normal_colour(demo);
-    con.print(" of station ");
-    shell::wait_ticks(demo, 10);
-    shell::pause_check(demo);
+    print_marked(demo, "Type the ", "Name", " of station ");
+    wait_then_check(demo, 10);
     con.key_off();
     status_bar(demo, escape_bar);
 
@@ -152,8 +140,7 @@ shell::Scene run_station_screen(shell::Demo& demo) {
         rename_station(demo);
         draw_list(demo);  // below the unchanged title
     }
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    wait_then_check(demo, 40);
     return shell::Scene::dispatcher;
 }
 

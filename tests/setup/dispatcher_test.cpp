@@ -7,6 +7,7 @@
 #include "setup/dispatcher.h"
 #include "setup/menu.h"
 #include "shell/narrator.h"
+#include "tour_fixture.h"
 
 namespace {
 
@@ -64,6 +65,23 @@ TEST(Dispatcher, FiveVisitsHighlightEchoAndOpenTheTourInOrder) {
     EXPECT_EQ(row_text(s, 9, 35, 13), " Departments ");
     EXPECT_EQ(row_text(s, 10, 35, 13), " Messages    ");
     EXPECT_EQ(row_text(s, 11, 35, 12), " Scheduling ");
+}
+
+TEST(Dispatcher, WholeTourRunsTheFourScreensAndComesBackToTheGrid) {
+    dptest::HeadlessDemo h;
+    h.start();
+    dptest::fill_small_schedule(h.demo.state.model, 21);
+    EXPECT_EQ(h.run(Scene::dispatcher, Scene::draw_grid), Scene::draw_grid);
+    const auto& st = h.demo.state;
+    EXPECT_EQ(st.scene.script_phase, 'F');
+    EXPECT_EQ(st.setup.menu_visits, 5);
+    EXPECT_EQ(st.setup.pass_marker, "");
+    EXPECT_EQ(st.model.person_name[1], "R. Tanner");
+    EXPECT_EQ(st.model.shift_text[1], "8:30-5p");
+    EXPECT_EQ(st.model.station_name[1], "Cashier");
+    EXPECT_EQ(st.model.message_text[1].substr(0, 8), " You can");
+    // Five menus, and the screens' own waits.
+    EXPECT_EQ(h.tick(), 5 * 45 + (362 + 270) + (396 + 40) + 338 + 124);
 }
 
 TEST(Dispatcher, GridIsLeftStandingOnlyWhenItWasTheLastScreen) {

@@ -16,24 +16,25 @@ using dptest::row_text;
 const std::string closing_first =
     "You can see the COMPLETE schedule for 21 employees on each";
 
-struct Personnel : ::testing::Test {
+struct Personnel : dptest::ScreenTest {
     // Runs the screen on a schedule of `people`, keeping every frame.
     shell::Scene run(int people) {
-        h.start();
-        dptest::fill_small_schedule(h.demo.state.model, people);
-        before = h.demo.state.model;
-        h.keep_frames();
-        t0 = h.tick();
+        prepare(people);
         return setup::run_personnel_screen(h.demo);
     }
-    dptest::HeadlessDemo h;
-    schedule::ScheduleModel before;
-    std::int64_t t0 = 0;
 };
 
 TEST_F(Personnel, TwentyOnePeopleFillSixRowsNumberedOneToTwentyFour) {
-    EXPECT_EQ(run(21), shell::Scene::dispatcher);
+    prepare(21);
+    auto& names = h.demo.state.model.person_name;
+    names[8] = "Alexandra Montgomery";  // cut to 16 in the second column
+    names[20] = "Bartholomew Fitzgerald";  // cut to 15 in the fourth
+    EXPECT_EQ(setup::run_personnel_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(names[8], "Alexandra Montgomery");
+    EXPECT_EQ(names[20], "Bartholomew Fitzgerald");
     const auto& s = h.screen();
+    EXPECT_EQ(row_text(s, 7, 21, 21), " 8 Alexandra Montgo  ");
+    EXPECT_EQ(row_text(s, 7, 61, 20), " 20 Bartholomew Fit ");
     EXPECT_EQ(row_text(s, 2, 27, 26), " PERSONNEL CHANGES SCREEN ");
     EXPECT_EQ(s.read_char(2, 8), 205);
     EXPECT_EQ(s.read_char(2, 72), 205);

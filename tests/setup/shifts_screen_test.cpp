@@ -12,13 +12,9 @@ using dptest::bg_at;
 using dptest::fg_at;
 using dptest::row_text;
 
-struct Shifts : ::testing::Test {
+struct Shifts : dptest::ScreenTest {
     void SetUp() override {
-        h.start();
-        dptest::fill_small_schedule(h.demo.state.model);
-        before = h.demo.state.model;
-        h.keep_frames();
-        t0 = h.tick();
+        prepare();
         next = setup::run_shifts_screen(h.demo);
     }
     // First frame for which pred holds on the screen.
@@ -27,9 +23,6 @@ struct Shifts : ::testing::Test {
         if (!f) throw std::runtime_error("no such frame");
         return *f;
     }
-    dptest::HeadlessDemo h;
-    schedule::ScheduleModel before;
-    std::int64_t t0 = 0;
     shell::Scene next{};
 };
 

@@ -12,17 +12,8 @@ namespace {
 using dptest::fg_at;
 using dptest::row_text;
 
-struct Station : ::testing::Test {
-    void SetUp() override {
-        h.start();
-        dptest::fill_small_schedule(h.demo.state.model);
-        before = h.demo.state.model;
-        h.keep_frames();
-        t0 = h.tick();
-    }
-    dptest::HeadlessDemo h;
-    schedule::ScheduleModel before;
-    std::int64_t t0 = 0;
+struct Station : dptest::ScreenTest {
+    void SetUp() override { prepare(); }
 };
 
 TEST_F(Station, RenamesStationOneAndRedrawsItBlinking) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "headless.h"
 
 namespace dptest {
@@ -37,6 +39,21 @@ inline void fill_small_schedule(schedule::ScheduleModel& m, int people = 5) {
     m.message_text[2] = "Inventory Friday night";
     m.message_text[3] = "Wear your badge";
 }
+
+// A started demonstration holding the small schedule; `before` keeps the
+// model as filled and `t0` the tick the screen starts at.
+struct ScreenTest : ::testing::Test {
+    void prepare(int people = 5) {
+        h.start();
+        fill_small_schedule(h.demo.state.model, people);
+        before = h.demo.state.model;
+        h.keep_frames();
+        t0 = h.tick();
+    }
+    HeadlessDemo h;
+    schedule::ScheduleModel before;
+    std::int64_t t0 = 0;
+};
 
 // Positions (row, column) of every blinking cell.
 inline std::set<std::pair<int, int>> blinking_cells(const console::Screen& s) {
