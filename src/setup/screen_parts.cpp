@@ -1,0 +1,56 @@
+// Pieces the set-up screens share.
+#include "setup/screen_parts.h"
+
+#include <string>
+
+#include "shell/narrator.h"
+
+namespace setup {
+
+void normal_colour(shell::Demo& demo) {
+    demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
+}
+
+void on_normal(shell::Demo& demo, int fg) { demo.con.color(fg, demo.state.model.text_bg); }
+
+void blanks(console::Console& con, int row, int col, int count) {
+    con.locate(row, col);
+    con.print(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+void title_rule(console::Console& con, int row, int first, int last, int title_col,
+                std::string_view title) {
+    con.color(11, 1);
+    con.locate(row, first);
+    con.print(std::string(static_cast<std::size_t>(last - first + 1), static_cast<char>(205)));
+    con.locate(row, title_col, false);
+    con.print_line(title);
+}
+
+void print_marked(shell::Demo& demo, std::string_view lead, std::string_view word,
+                  std::string_view tail, console::End end) {
+    demo.con.print(lead);
+    on_normal(demo, 10);
+    demo.con.print(word);
+    normal_colour(demo);
+    demo.con.print(tail, end);
+}
+
+void wait_then_check(shell::Demo& demo, int ticks) {
+    shell::wait_ticks(demo, ticks);
+    shell::pause_check(demo);
+}
+
+void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {
+    m.prev_screen_id = m.screen_id;
+    m.screen_id = id;
+}
+
+void status_bar(shell::Demo& demo, std::string_view text) {
+    demo.con.color(0, 11);
+    demo.con.locate(25, 6);
+    demo.con.print(text);
+    normal_colour(demo);
+}
+
+}  // namespace setup
