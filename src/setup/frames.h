@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/regions.h"
 
 namespace setup {
 
@@ -15,5 +16,10 @@ void middle_box(console::Console& con);                // rows 13-17
 void menu_frame(console::Console& con);                // rows 3-18, columns 26-57
 void upper_panel(console::Console& con);               // body rows 11-14
 void lower_panel(console::Console& con);               // body rows 19-22
+
+// Closed double-line rectangle with outline `box` in fg on bg; the inside
+// is not touched and fg on bg stays current. The frames above use it, and
+// any other screen that needs a double-line box can too.
+void double_box(console::Console& con, const console::Rect& box, int fg, int bg);
 
 }  // namespace setup

@@ -1,9 +1,139 @@
+// The opening scenes: the notice screen that tells the viewer how to steer
+// the demonstration and waits for the SPACEBAR, the six introduction
+// sentences, and the file-loading screen on which the week's date is typed
+// into the date prompt before the loader takes over.
 #include "shell/opening.h"
 
+#include <string>
+
+#include "setup/frames.h"
+#include "shell/maker_texts.h"
+#include "shell/narrator.h"
+#include "shell/opening_texts.h"
+
 namespace shell {
+namespace {
+
+constexpr int narration_ticks = 2;  // ticks before each typed character
+constexpr int date_ticks = 10;      // the date is typed slowly, as a user would
+constexpr int bright_white = 15;
+// The file-loading screen carries the number start-up gives its screen.
+constexpr std::int16_t loading_screen_id = schedule::screen_startup;
+
+// Sets the normal colours of the demonstration.
+void normal_colors(Demo& demo) {
+    demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
+}
+
+// Prints `text` with a line end at (row, col), cursor hidden.
+void print_at(Demo& demo, int row, int col, std::string_view text) {
+    demo.con.locate(row, col, false);
+    demo.con.print(text, console::End::line);
+}
+
+// The notice screen: frame, maker's notice, instructions; then the wait for
+// the SPACEBAR and the screen emptied inside the frame for the introduction.
+void show_notice_screen(Demo& demo) {
+    auto& con = demo.con;
+    setup::full_screen_double_frame(con);
+    con.color(0, 11);
+    con.locate(25, 6);
+    con.print(maker_notice);
+    normal_colors(demo);
+    print_at(demo, 6, 12, instruction_1);
+    print_at(demo, 8, 15, instruction_2);
+    print_at(demo, 20, 15, instruction_5);
+    print_at(demo, 21, 15, instruction_6);
+    print_at(demo, 10, 15, instruction_3);
+    print_at(demo, 12, 15, instruction_4);
+    con.locate(14, 25, false);
+    con.print(press_the);
+    con.color(bright_white, 1);
+    con.print(press_key);
+    con.color(7, 1);
+    con.print(press_rest, console::End::line);
+
+    // Only the SPACEBAR goes on; every other key, Enter too, is taken and
+    // dropped. The wait sleeps on the keyboard.
+    auto& key = demo.state.pause_key;
+    while (key != " ") key = con.wait_key();
+
+    for (int row = 5; row <= 21; ++row) print_at(demo, row, 10, std::string(70, ' '));
+    con.color(0, 11);
+    con.locate(25, 6);
+    con.print(control_line);
+    normal_colors(demo);
+}
+
+// The six introduction sentences, each with its pause checks, then a short
+// wait and the last pause check of the introduction.
+void type_introduction(Demo& demo) {
+    for (const auto& sentence : intro_sentences) {
+        demo.con.locate(sentence.row, intro_col, false);
+        if (sentence.pause_before) pause_check(demo);
+        type_text(demo, sentence.text, narration_ticks);
+        if (sentence.pause_after) pause_check(demo);
+    }
+    wait_ticks(demo, 10);
+    pause_check(demo);
+}
+
+// The file-loading screen up to the empty date prompt: block frame, title,
+// the F7 hint over the frame's bottom edge, and the loading keys on row 25.
+void show_loading_screen(Demo& demo) {
+    auto& con = demo.con;
+    auto& m = demo.state.model;
+    m.prev_screen_id = m.screen_id;
+    m.screen_id = loading_screen_id;
+    normal_colors(demo);
+    con.cls();
+    pause_check(demo);
+    setup::full_screen_block_frame(con);  // leaves 11 on 1 for the title
+    print_at(demo, 8, 30, loading_title);
+    con.locate(23, 28, false);
+    con.print(loading_press);
+    con.color(bright_white, m.text_bg);
+    con.print(loading_press_key);
+    normal_colors(demo);
+    con.print(loading_press_rest, console::End::line);
+    pause_check(demo);
+}
+
+// Blanks the prompt area, shows the date prompt and the loading keys, and
+// types the date over the placeholder; returns the typed entry.
+std::string enter_file_date(Demo& demo) {
+    auto& con = demo.con;
+    print_at(demo, 13, 22, std::string(40, ' '));
+    print_at(demo, 15, 22, std::string(40, ' '));
+    print_at(demo, 13, 26, date_prompt);
+    con.key_off();
+    con.color(0, 11);
+    con.locate(25, 6);
+    con.print(loading_keys_1);
+    con.print(loading_keys_2);
+    normal_colors(demo);
+    wait_ticks(demo, 2);
+    pause_check(demo);
+    pause_check(demo);
+    con.color(bright_white, demo.state.model.text_bg);
+    con.locate(13, 45);
+    type_text(demo, typed_date, date_ticks);
+    pause_check(demo);
+    wait_ticks(demo, 10);
+    normal_colors(demo);
+    return std::string(typed_date);
+}
+
+}  // namespace
 
 Scene run_opening(Demo& demo) {
-    demo.state.model.file_date = "09-09-99";
+    show_notice_screen(demo);
+    type_introduction(demo);
+    show_loading_screen(demo);
+    // A date entry is accepted at exactly 8 characters; the typed date
+    // always has them, so the entry is never asked for again.
+    static_assert(typed_date.size() == 8);
+    demo.state.model.file_date = enter_file_date(demo);
     return Scene::load_schedule;
 }
 
