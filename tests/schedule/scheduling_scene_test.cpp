@@ -58,6 +58,9 @@ protected:
     dptest::HeadlessDemo h;
 };
 
+// A full block of the narration panels' body and shadow.
+const std::string block(1, static_cast<char>(219));
+
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 int ticks_of(std::string_view text) { return 2 * static_cast<int>(text.size()); }
 
@@ -123,7 +126,7 @@ TEST_F(SchedulingScene, ExplanationLoadsTheMasterScheduleOnAClearedScreen) {
     ASSERT_FALSE(h.frames.empty());
     const auto& last = h.frames.back().screen;
     EXPECT_EQ(row_text(last, 20, 5, 62), " " + std::string(schedule::explain_lines[9]));
-    EXPECT_EQ(row_text(last, 21, 4, 75), "X" + blanks(73) + "X");
+    EXPECT_EQ(row_text(last, 21, 4, 75), block + blanks(73) + block);
     EXPECT_EQ(fg_at(last, 20, 6), 15);
     EXPECT_EQ(bg_at(last, 20, 6), 3);
     EXPECT_EQ(scene().explain_line, 10);
@@ -145,9 +148,9 @@ TEST_F(SchedulingScene, IntroductionTypesBothLinesOverBlankedRows) {
     // The last frame before the analysis window covers the rows.
     ASSERT_FALSE(h.frames.empty());
     const auto& shown = h.frames.back().screen;
-    EXPECT_EQ(row_text(shown, 12, 1, 4), "XXXX");
+    EXPECT_EQ(row_text(shown, 12, 1, 4), "X" + block + block + block);
     EXPECT_EQ(row_text(shown, 12, 5, 70), std::string(schedule::intro_lines[1]) + blanks(3));
-    EXPECT_EQ(row_text(shown, 12, 75, 1), "X");
+    EXPECT_EQ(row_text(shown, 12, 75, 1), block);
     EXPECT_EQ(row_text(shown, 13, 5, 70), " " + std::string(schedule::intro_lines[2]) + blanks(1));
     EXPECT_EQ(fg_at(shown, 12, 5), 15);
     EXPECT_EQ(bg_at(shown, 12, 5), 3);
@@ -158,10 +161,10 @@ TEST_F(SchedulingScene, SchedulingSentenceBreaksOntoRow21AtItsFiftyEighthCharact
     set(65, 0, 0);
     ASSERT_EQ(step(), Scene::dispatcher);
     const std::string_view s = schedule::scheduling_sentence;
-    EXPECT_EQ(row_text(screen(), 20, 11, 58), std::string(s.substr(0, 57)) + " ");
+    EXPECT_EQ(row_text(screen(), 20, 11, 58), std::string(s.substr(0, 57)) + block);
     EXPECT_EQ(row_text(screen(), 20, 11, 57), "This is where you do all your scheduling, but let's take ");
-    EXPECT_EQ(row_text(screen(), 21, 11, 59), std::string(s.substr(57)) + " ");
-    EXPECT_EQ(row_text(screen(), 21, 10, 1), " ");
+    EXPECT_EQ(row_text(screen(), 21, 11, 59), std::string(s.substr(57)) + block);
+    EXPECT_EQ(row_text(screen(), 21, 10, 1), block);
     EXPECT_EQ(fg_at(screen(), 21, 11), 15);
     EXPECT_EQ(bg_at(screen(), 21, 11), 3);
     EXPECT_EQ(h.tick(), 230);
@@ -174,7 +177,7 @@ TEST_F(SchedulingScene, SpacebarSuspendsTheSchedulingSentenceInItsMiddle) {
     const auto* held = suspended_frame();
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->tick, 22);
-    EXPECT_EQ(row_text(held->screen, 20, 11, 11), "This is wh ");
+    EXPECT_EQ(row_text(held->screen, 20, 11, 11), "This is wh" + block);
     EXPECT_EQ(row_text(screen(), 21, 11, 58), schedule::scheduling_sentence.substr(57));
     EXPECT_EQ(row_text(screen(), 25, 1, 79), shell::suspend_hint);
     EXPECT_EQ(h.tick(), 500 + 2 * (115 - 11));
@@ -343,7 +346,7 @@ TEST_F(SchedulingScene, EmptyMasterLinesBlankThePanelRowsAndCostTheirWaits) {
         const auto& f = h.frames[i];
         EXPECT_EQ(f.tick, static_cast<std::int64_t>(10 * i));
         for (int row = 20; row <= 22; ++row)
-            EXPECT_EQ(row_text(f.screen, row, 4, 75), "X" + blanks(73) + "X");
+            EXPECT_EQ(row_text(f.screen, row, 4, 75), block + blanks(73) + block);
     }
     EXPECT_EQ(h.frames[2].tick, 20);  // the first character of line 21
 }

@@ -32,7 +32,7 @@ TEST_F(Message, ChangesMessageOneAndListsItInBrightWhite) {
     EXPECT_EQ(row_text(s, 9, 2, 27), " 2 . Inventory Friday night");
     EXPECT_EQ(fg_at(s, 9, 7), 7);
     EXPECT_EQ(row_text(s, 11, 7, 15), "Wear your badge");
-    EXPECT_EQ(row_text(s, 13, 1), std::string(80, ' '));
+    EXPECT_EQ(row_text(s, 13, 2, 78), std::string(78, ' '));  // inside the frame
     EXPECT_TRUE(dptest::blinking_cells(s).empty());
 
     // The last frame of the first entry shows the prompt, the key and the text.
@@ -65,7 +65,7 @@ TEST_F(Message, ChoosingOneWithNoMessagesCreatesIt) {
     EXPECT_EQ(h.demo.state.model.message_count, 1);
     EXPECT_EQ(h.demo.state.model.message_text[1], typed);
     EXPECT_EQ(row_text(h.screen(), 7, 7, 58), typed);
-    EXPECT_EQ(row_text(h.screen(), 9, 1), std::string(80, ' '));
+    EXPECT_EQ(row_text(h.screen(), 9, 2, 78), std::string(78, ' '));  // inside the frame
 }
 
 TEST_F(Message, LaterEntryListsAndReturnsAtOnce) {

@@ -117,7 +117,7 @@ TEST_F(Personnel, RedrawBlinksOnlyTheNewNameAndClosesWithTheNarration) {
     EXPECT_EQ(dptest::blinking_cells(s), dptest::cells_of(6, 5, 9));
     EXPECT_EQ(fg_at(s, 6, 5), 11);
     EXPECT_EQ(row_text(s, 14, 11, 58), closing_first);
-    EXPECT_EQ(row_text(s, 14, 69), std::string(12, ' '));
+    EXPECT_EQ(row_text(s, 14, 69), std::string(11, ' ') + "\xBA");  // the middle box's edge
     EXPECT_EQ(row_text(s, 16, 11, 57), " screen and page down to more screens for more employees.");
     EXPECT_EQ(fg_at(s, 16, 12), 15);
     EXPECT_EQ(row_text(s, 15, 10, 65), std::string(65, ' '));
@@ -126,8 +126,9 @@ TEST_F(Personnel, RedrawBlinksOnlyTheNewNameAndClosesWithTheNarration) {
 TEST_F(Personnel, SixtyPeopleShowNothingPastTheTable) {
     run(60);
     const auto& s = h.screen();
-    // r is 16: rows 6 to 21; the fourth column stops at 60.
-    EXPECT_EQ(row_text(s, 17, 61, 13), " 60 Person 60");
+    // r is 16: rows 6 to 21; the fourth column stops at 60 (on row 17,
+    // under the boxes), so rows 18 to 21 show nothing there.
+    EXPECT_EQ(row_text(s, 12, 61, 13), " 55 Person 55");
     for (int row = 18; row <= 21; ++row) EXPECT_EQ(row_text(s, row, 61), std::string(20, ' ')) << row;
     schedule::ScheduleModel want = before;
     want.person_name[1] = "R. Tanner";

@@ -77,7 +77,7 @@ TEST_F(Shifts, FirstPassTypesTheTimeShowsTheHoursAndConfirms) {
     const auto& typed = frame([](const console::Screen& s) { return row_text(s, 22, 69, 10) == "0830a0500p"; });
     EXPECT_EQ(row_text(typed.screen, 22, 51, 17), "USE 10 CHARACTERS");
     EXPECT_EQ(fg_at(typed.screen, 22, 55), 10);
-    EXPECT_EQ(row_text(typed.screen, 23, 51, 30), "for 24 hour Shift[HHMMaHHMMp] ");
+    EXPECT_EQ(row_text(typed.screen, 23, 51, 30), "for 24 hour Shift[HHMMaHHMMp]\xBA");  // the corner box's edge
     EXPECT_EQ(fg_at(typed.screen, 22, 69), 15);
     EXPECT_EQ(typed.tick - t0, 276);
 

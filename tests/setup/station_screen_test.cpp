@@ -83,7 +83,7 @@ TEST_F(Station, LaterEntryOnlyListsForFortyTicks) {
     const auto& s = h.screen();
     EXPECT_EQ(row_text(s, 8, 48, 7), "Cashier");
     EXPECT_TRUE(dptest::blinking_cells(s).empty());
-    EXPECT_EQ(row_text(s, 16, 1), std::string(80, ' '));
+    EXPECT_EQ(row_text(s, 16, 2, 78), std::string(78, ' '));  // inside the frame
     EXPECT_EQ(h.demo.state.model.screen_id, before.screen_id);
 }
 
