@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "setup/frames.h"
 #include "shell/maker_texts.h"
 #include "shell/narrator.h"
 
@@ -19,12 +20,6 @@ static_assert(closing_lines[0].size() == 58 && closing_lines[1].size() == 56 &&
               closing_lines[6].size() == 31 && total_length() == 375);
 static_assert(run_again_text.size() == 35);
 
-// Writes one character at a position in the current colours.
-void put(console::Console& con, int row, int col, unsigned char ch) {
-    con.locate(row, col);
-    con.print(std::string(1, static_cast<char>(ch)));
-}
-
 }  // namespace
 
 Scene run_contact_screen(Demo& demo) {
@@ -36,19 +31,8 @@ Scene run_contact_screen(Demo& demo) {
     con.color(0, 11);
     con.view_print(10, 23);
     con.cls();
-    // Double-line frame, corners at (10, 2), (10, 79), (23, 2), (23, 79).
-    con.locate(10, 3);
-    con.print(std::string(76, static_cast<char>(205)));
-    put(con, 10, 79, 187);
-    con.locate(23, 2);
-    con.print(std::string(77, static_cast<char>(205)));
-    put(con, 23, 2, 200);
-    for (int row = 11; row <= 22; ++row) {
-        put(con, row, 2, 186);
-        put(con, row, 79, 186);
-    }
-    put(con, 23, 79, 188);
-    put(con, 10, 2, 201);
+    // Double-line frame in the window's colours, corners at (10, 2) and (23, 79).
+    setup::double_box(con, console::Rect{10, 2, 23, 79}, 0, 11);
 
     con.color(0, 11);
     con.locate(12, 10, true, 1, 0);

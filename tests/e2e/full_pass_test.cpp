@@ -196,4 +196,43 @@ TEST_F(FullPass, SecondPassAfterRPresentsTheSameFrames) {
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
 }
 
+// Enter within every stage leads to the run-again prompt, and
+// "R" there starts a pass that is frame for frame the undisturbed one.
+TEST_F(FullPass, EnterInEveryStageAbandonsAndRestartsCleanly) {
+    keep = false;
+    h.key(0, " ");
+    run();
+    const std::vector<Seen> reference = seen;
+    const auto clean = pass(0, reference.size());
+    std::map<int, std::pair<std::int64_t, std::int64_t>> stage_ticks;  // phase -> first, last tick
+    for (const auto& s : reference) {
+        auto [it, fresh] = stage_ticks.try_emplace(s.phase, s.tick, s.tick);
+        if (!fresh) it->second.second = s.tick;
+    }
+    ASSERT_EQ(stage_ticks.size(), static_cast<std::size_t>('^' - 'A' + 1));
+    for (const auto& [phase, ticks] : stage_ticks) {
+        SCOPED_TRACE(std::string("phase ") + static_cast<char>(phase));
+        // A quarter into the stage: for the last one, before the contact
+        // screen, which runs no pause check.
+        const std::int64_t middle = ticks.first + (ticks.second - ticks.first) / 4;
+        dptest::HeadlessDemo run_h;
+        std::vector<Seen> got;
+        run_h.backend.add_observer([&](const console::Screen& s, std::int64_t t) {
+            got.push_back({t, frame_hash(s), run_h.demo.state.scene.script_phase, 0});
+        });
+        run_h.key(0, " ");
+        run_h.key(middle, "\r");
+        run_h.key(middle, "R");
+        run_h.key(middle, " ");
+        run_h.run(shell::Scene::startup);
+        ASSERT_GT(got.size(), clean.size());
+        const std::size_t from = got.size() - clean.size();
+        EXPECT_LT(got[from - 1].tick, reference.back().tick) << "abandoned before the end";
+        for (std::size_t i = 0; i < clean.size(); ++i) {
+            ASSERT_EQ(got[from + i].hash, reference[i].hash) << "frame " << i;
+            ASSERT_EQ(got[from + i].tick - got[from].tick, clean[i].first) << "frame " << i;
+        }
+    }
+}
+
 }  // namespace

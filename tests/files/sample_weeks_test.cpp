@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -13,6 +12,7 @@
 #include "files/schedule_file.h"
 #include "files/schedule_reader.h"
 #include "headless.h"
+#include "schedule/analysis.h"
 
 namespace {
 
@@ -30,26 +30,21 @@ struct Counts {
     int pm[8][6] = {};
 };
 
-// Where a cell counts: a cell charged to station s (code 41 + s) counts
-// there as a morning person when its code is at most "Z" and as an evening
-// person when it is at least "a"; other cells count nowhere.
-struct CountedAs {
-    int station;
-    bool morning;
-};
-std::optional<CountedAs> counted_as(const ScheduleModel& m, int d, int p) {
-    const int s = m.cell_station[d][p] - 41;
-    const int code = schedule::code_char(m.cell_code[d][p]);
-    if (s < 1 || s > 5 || (code > 90 && code < 97)) return std::nullopt;
-    return CountedAs{s, code <= 90};
-}
-
-// Morning and evening people per day and station.
+// Morning and evening people per day and station, as the analysis window
+// counts them.
 Counts count_people(const ScheduleModel& m) {
+    dptest::HeadlessDemo h;
+    h.start();
+    h.demo.state.model = m;
+    h.demo.state.editor.cursor_row = 2;
+    h.demo.state.editor.cursor_col = 12;
+    schedule::run_analysis(h.demo);
     Counts c;
     for (int d = 1; d <= 7; ++d)
-        for (int p = 1; p <= m.person_count; ++p)
-            if (auto at = counted_as(m, d, p)) ++(at->morning ? c.am : c.pm)[d][at->station];
+        for (int st = 1; st <= 5; ++st) {
+            c.am[d][st] = h.demo.state.model.am_count[d][st];
+            c.pm[d][st] = h.demo.state.model.pm_count[d][st];
+        }
     return c;
 }
 
@@ -77,8 +72,14 @@ TEST(SampleWeeks, ThreeCorrectionsOnPersonFifteenRemoveEveryDifference) {
     const ScheduleModel master = load("MASTER.SCH");
     ASSERT_GE(week.person_count, 15);
     schedule::recompute_hours(week);
+    // Person 15's Sunday to Tuesday count nowhere: emptying them changes no count.
+    ScheduleModel emptied = week;
     for (int d = 1; d <= 3; ++d) {
-        EXPECT_FALSE(counted_as(week, d, 15)) << "day " << d;
+        emptied.cell_code[d][15] = "[";
+        emptied.cell_station[d][15] = 32;
+    }
+    EXPECT_TRUE(differences(count_people(week), count_people(emptied)).empty());
+    for (int d = 1; d <= 3; ++d) {
         schedule::replace_cell_code(week, d, 15, 'm');
         schedule::set_cell_station(week, d, 15, '.');
     }
