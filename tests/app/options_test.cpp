@@ -17,6 +17,13 @@ namespace {
 using app::Options;
 using console::ColorMode;
 
+// The arguments as one line, for failure messages.
+std::string joined(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    return line;
+}
+
 TEST(Options, AcceptedForms) {
     struct Case {
         std::vector<std::string> args;
@@ -50,10 +57,8 @@ TEST(Options, AcceptedForms) {
     };
     for (const auto& c : cases) {
         const auto r = app::parse_options(c.args);
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        EXPECT_EQ(r.error, "") << line;
-        EXPECT_TRUE(c.holds(r.options)) << line;
+        EXPECT_EQ(r.error, "") << joined(c.args);
+        EXPECT_TRUE(c.holds(r.options)) << joined(c.args);
     }
 }
 
@@ -89,9 +94,7 @@ TEST(Options, RefusedWithAMessage) {
         {{"--headless", "--keys", "x"}, "bad key script item 'x' (expected TICK:KEY)"},
     };
     for (const auto& c : cases) {
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        EXPECT_EQ(app::parse_options(c.args).error, c.message) << line;
+        EXPECT_EQ(app::parse_options(c.args).error, c.message) << joined(c.args);
     }
 }
 

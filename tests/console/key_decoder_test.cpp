@@ -15,12 +15,12 @@ namespace scan = console::scan;
 
 constexpr std::int64_t ms = 1'000'000;
 
-// Every key the decoder gives for bytes fed at once, polled at the same time.
-std::vector<std::string> keys_of(const std::string& bytes) {
+// Every key the decoder gives for bytes fed at time 0, polled at poll_at.
+std::vector<std::string> keys_of(const std::string& bytes, std::int64_t poll_at = 0) {
     KeyDecoder d;
     d.feed(bytes, 0);
     std::vector<std::string> keys;
-    for (std::string k = d.poll(0); !k.empty(); k = d.poll(0)) keys.push_back(k);
+    for (std::string k = d.poll(poll_at); !k.empty(); k = d.poll(poll_at)) keys.push_back(k);
     return keys;
 }
 
@@ -106,13 +106,14 @@ TEST(KeyDecoder, LoneEscBecomesEscapeAfterTheTimeout) {
     EXPECT_FALSE(d.flush_deadline().has_value());
 }
 
-TEST(KeyDecoder, IncompleteSequenceGivenUpAfterTheTimeoutYieldsItsBytes) {
-    KeyDecoder d;
-    d.feed("\x1b[", 0);
+TEST(KeyDecoder, BytesHeldPastTheTimeoutComeOutInOrder) {
     const std::int64_t later = KeyDecoder::escape_timeout_ns;
-    EXPECT_EQ(d.poll(later), "\x1b");
-    EXPECT_EQ(d.poll(later), "[");
-    EXPECT_EQ(d.poll(later), "");
+    // An incomplete sequence given up yields its bytes as keys.
+    EXPECT_EQ(keys_of("\x1b[", later), (std::vector<std::string>{"\x1b", "["}));
+    // Keys decoded before a held ESC come first.
+    EXPECT_EQ(keys_of("ab\x1b", later), (std::vector<std::string>{"a", "b", "\x1b"}));
+    // An incomplete UTF-8 character stands alone as its byte.
+    EXPECT_EQ(keys_of("\xc3", later), (std::vector<std::string>{"\xc3"}));
 }
 
 TEST(KeyDecoder, EscFollowedByAnOrdinaryKeyIsTwoKeys) {
@@ -130,15 +131,6 @@ TEST(KeyDecoder, BurstOfMixedKeysIsConsumedOnePerPollInOrder) {
     }
     EXPECT_EQ(d.poll(0), "");
     EXPECT_FALSE(d.has_key(0));
-}
-
-TEST(KeyDecoder, KeysQueuedBeforeAPendingEscComeFirst) {
-    KeyDecoder d;
-    d.feed("ab\x1b", 0);
-    const std::int64_t later = KeyDecoder::escape_timeout_ns;
-    EXPECT_EQ(d.poll(later), "a");
-    EXPECT_EQ(d.poll(later), "b");
-    EXPECT_EQ(d.poll(later), "\x1b");
 }
 
 TEST(KeyDecoder, RunawaySequenceIsConsumedWithoutGrowingForever) {

@@ -192,6 +192,15 @@ void expect_restored(PtyProgram& p, const char* how) {
     EXPECT_EQ(out.substr(out.size() - restore_tail.size()), restore_tail) << how;
 }
 
+// Ends the program with SIGTERM: status 128 + 15, the terminal restored.
+void end_with_sigterm(PtyProgram& p, const char* how) {
+    p.signal(SIGTERM);
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << how;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << how;
+    expect_restored(p, how);
+}
+
 TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     struct Case {
         const char* name;
@@ -256,11 +265,7 @@ TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
     ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
     EXPECT_EQ(p.output().find(notice_text, mark), std::string::npos);
 
-    p.signal(SIGTERM);
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    expect_restored(p, "after resizes");
+    end_with_sigterm(p, "after resizes");
 }
 
 TEST(TerminalPty, SuspendRestoresAndContinueRepaints) {
@@ -285,11 +290,7 @@ TEST(TerminalPty, SuspendRestoresAndContinueRepaints) {
     ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
     EXPECT_FALSE(same_modes(p.modes_now(), p.modes_before()));
 
-    p.signal(SIGTERM);
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    expect_restored(p, "after suspend");
+    end_with_sigterm(p, "after suspend");
 }
 
 TEST(TerminalPty, FatalSignalGetsTheEmergencyRestore) {
