@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/key_decoder.h"
 #include "console/terminal.h"
+#include "console/terminal_backend.h"
 
 #include <chrono>
 #include <string>
@@ -291,6 +293,48 @@ TEST(TerminalPty, SuspendRestoresAndContinueRepaints) {
     EXPECT_FALSE(same_modes(p.modes_now(), p.modes_before()));
 
     end_with_sigterm(p, "after suspend");
+}
+
+TEST(TerminalPty, BackendQueuesKeysTypedDuringADelayAndDrawsOnPresent) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    {
+        console::Terminal terminal(slave, slave);
+        terminal.open();
+        console::TerminalBackend backend(terminal, {100.0, false, {}, {}});
+        const std::string typed = "ab\x1b[A\r";
+        ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        backend.sleep_until(backend.now() + 2);  // nothing reads the keys meanwhile but the backend
+        const std::vector<std::string> expected = {"a", "b", console::extended_key(console::scan::up), "\r"};
+        for (const auto& key : expected) EXPECT_EQ(backend.poll_key(), key);
+        EXPECT_EQ(backend.poll_key(), "");
+
+        ASSERT_EQ(write(master, "\x1b", 1), 1);  // a lone ESC: the wait ends once its timeout has passed
+        backend.wait_for_key();
+        EXPECT_EQ(backend.poll_key(), "\x1b");
+
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        char buf[4096];
+        while (read(master, buf, sizeof buf) > 0) {
+        }
+        console::Screen screen;
+        screen.print("hello");
+        backend.present(screen);
+        std::string drawn;
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) drawn.append(buf, static_cast<std::size_t>(n));
+        EXPECT_NE(drawn.find("hello"), std::string::npos);
+        EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);  // the first present paints everything
+        backend.present(screen);
+        EXPECT_LT(read(master, buf, sizeof buf), 1);  // nothing changed, nothing sent
+        terminal.restore();
+    }
+    close(master);
+    close(slave);
 }
 
 TEST(TerminalPty, FatalSignalGetsTheEmergencyRestore) {
