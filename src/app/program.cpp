@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -94,6 +95,10 @@ int run_on_terminal(const Options& o) {
         terminal.restore();
         report_error(e.what());
         return exit_error;
+    } catch (...) {
+        terminal.restore();
+        report_error("unexpected error");
+        return exit_error;
     }
 }
 
@@ -103,14 +108,18 @@ void report_error(std::string_view what) {
     std::fprintf(stderr, "dutyplanner-demo: %.*s\n", static_cast<int>(what.size()), what.data());
 }
 
-int run_program(const Options& o) {
+int run_program(const Options& options) {
     // A closed pipe is a write error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
-    if (!o.directory.empty() && chdir(o.directory.c_str()) != 0) {
-        report_error("cannot enter directory " + o.directory + ": " + std::strerror(errno));
-        return exit_error;
-    }
+    Options o = options;
     try {
+        // The recording is named from where the program was started, not
+        // from the schedule directory.
+        if (!o.record.empty()) o.record = std::filesystem::absolute(o.record).string();
+        if (!o.directory.empty() && chdir(o.directory.c_str()) != 0) {
+            report_error("cannot enter directory " + o.directory + ": " + std::strerror(errno));
+            return exit_error;
+        }
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {
         report_error(e.what());

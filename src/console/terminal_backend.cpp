@@ -28,9 +28,10 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
     if (n < 0) {
         if (errno != EINTR) throw std::runtime_error("cannot wait for the terminal");
     } else if (n > 0) {
+        // A terminal that went away is a hang-up, whether or not SIGHUP came
+        // (and polling it again would return at once, for ever).
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted(SIGHUP);
         if (fds[0].revents & POLLIN) decoder_.feed(terminal_.read_input(), monotonic_ns());
-        // A terminal that went away is a hang-up, whether or not SIGHUP came.
-        else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted(SIGHUP);
     }
     handle_signals();
 }

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "headless.h"
 
 namespace {
 
@@ -105,6 +110,17 @@ TEST(CommandLine, StatusAndMessages) {
         }
         EXPECT_EQ(r.err, c.err) << line;
     }
+}
+
+TEST(CommandLine, RecordingIsNamedFromTheStartingDirectory) {
+    dptest::TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/week");
+    const auto parsed = app::parse_options({"-C", "week", "--headless", "--record", "pass.cast"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(app::run_program(parsed.options), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/pass.cast"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/week/pass.cast"));
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()) / "week");  // -C entered it
 }
 
 }  // namespace
