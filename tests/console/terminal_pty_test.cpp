@@ -78,7 +78,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        close(master_);
+        if (master_ >= 0) close(master_);
         close(slave_);
         close(err_);
     }
@@ -124,6 +124,11 @@ public:
         ioctl(master_, TIOCSWINSZ, &ws);
     }
     void signal(int signo) { kill(pid_, signo); }
+    // Closes the terminal's master side, as a closed terminal window does.
+    void hang_up() {
+        close(master_);
+        master_ = -1;
+    }
 
     // Waits for the program to end, draining its output; the wait status.
     int wait_exit() {
@@ -241,6 +246,15 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
             EXPECT_EQ(err, "") << c.name;
         }
     }
+}
+
+TEST(TerminalPty, HangUpEndsTheProgram) {
+    PtyProgram p({"--speed", "100"});
+    p.reach_waiting_screen();
+    p.hang_up();
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
 }
 
 TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
