@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "headless.h"
+#include "sample_data.h"
 
 namespace {
 
@@ -25,13 +26,15 @@ struct Result {
     std::string err;
 };
 
-// Runs the program with args, standard input from /dev/null and standard
-// output and error into pipes.
+// Runs the program on the sample weeks with args (a later -C wins),
+// standard input from /dev/null and standard output and error into pipes.
 Result run(const std::vector<std::string>& args) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     std::vector<std::string> store = {DP_DEMO_BINARY};
+    const auto data = dptest::sample_data_args();
+    store.insert(store.end(), data.begin(), data.end());
     store.insert(store.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : store) argv.push_back(a.data());
@@ -115,6 +118,7 @@ TEST(CommandLine, StatusAndMessages) {
 TEST(CommandLine, RecordingIsNamedFromTheStartingDirectory) {
     dptest::TempDir dir;
     std::filesystem::create_directory(dir.path() + "/week");
+    dptest::copy_sample_weeks(dir.path() + "/week");
     const auto parsed = app::parse_options({"-C", "week", "--headless", "--record", "pass.cast"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(app::run_program(parsed.options), 0);

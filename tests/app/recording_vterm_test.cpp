@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "console/cp437.h"
 #include "headless.h"
+#include "sample_data.h"
 #include "vterm_emulator.h"
 
 namespace {
@@ -99,7 +100,8 @@ Cast read_cast(const std::string& text) {
     return cast;
 }
 
-// Records a headless pass with the default key script at `speed`.
+// Records a headless pass in the current directory with the default key
+// script at `speed`.
 Cast record_pass(const dptest::TempDir& dir, const std::string& speed) {
     const std::string path = dir.path() + "/pass-" + speed + ".cast";
     const auto parsed = app::parse_options({"--headless", "--speed", speed, "--record", path});
@@ -110,6 +112,7 @@ Cast record_pass(const dptest::TempDir& dir, const std::string& speed) {
 
 TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {
     dptest::TempDir dir;
+    dptest::copy_sample_weeks(dir.path());
     const Cast cast = record_pass(dir, "1");
     ASSERT_EQ(cast.error, "");
     EXPECT_NE(cast.header.find("\"version\": 2"), std::string::npos);
@@ -143,6 +146,7 @@ TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {
 
 TEST(RecordingVterm, SpeedChangesOnlyTheTimes) {
     dptest::TempDir dir;
+    dptest::copy_sample_weeks(dir.path());
     const Cast slow = record_pass(dir, "1");
     const Cast fast = record_pass(dir, "10");
     ASSERT_EQ(slow.error, "");

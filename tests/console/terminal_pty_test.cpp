@@ -16,6 +16,7 @@
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
+#include "sample_data.h"
 
 #include <chrono>
 #include <string>
@@ -36,7 +37,8 @@ bool same_modes(const termios& a, const termios& b) {
            a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-// The program running on a fresh pseudo-terminal, its output collected.
+// The program running on the sample weeks on a fresh pseudo-terminal, its
+// output collected.
 class PtyProgram {
 public:
     PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25) {
@@ -48,6 +50,8 @@ public:
         int err[2];
         if (pipe(err) != 0) throw std::runtime_error("pipe failed");
         std::vector<std::string> argv_store = {DP_DEMO_BINARY};
+        const auto data = dptest::sample_data_args();
+        argv_store.insert(argv_store.end(), data.begin(), data.end());
         argv_store.insert(argv_store.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : argv_store) argv.push_back(a.data());
