@@ -1,0 +1,74 @@
+#include "app/capabilities.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+std::optional<std::string> env_value(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+bool contains(const std::optional<std::string>& s, const char* part) {
+    return s && s->find(part) != std::string::npos;
+}
+
+// Whether a codeset name is UTF-8, however it is spelt.
+bool is_utf8(std::string codeset) {
+    std::string plain;
+    for (char c : codeset)
+        if (c != '-' && c != '_') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return plain == "utf8";
+}
+
+}  // namespace
+
+Environment read_environment() {
+    Environment env;
+    env.term = env_value("TERM");
+    env.colorterm = env_value("COLORTERM");
+    env.no_color = env_value("NO_COLOR");
+    // Only the character type: numbers keep the C locale's decimal point.
+    std::setlocale(LC_CTYPE, "");
+    env.utf8_locale = is_utf8(nl_langinfo(CODESET));
+    return env;
+}
+
+TerminalChoice choose_terminal(const Environment& env, std::optional<console::ColorMode> colors) {
+    using console::ColorMode;
+    TerminalChoice choice;
+    if (env.term && *env.term == "dumb") {
+        choice.refusal = "TERM is 'dumb': this terminal cannot place the cursor (use another one, or --headless)";
+        return choice;
+    }
+    const bool linux_console = env.term && *env.term == "linux";
+    if (linux_console) {
+        // No alternate screen and no DECSCUSR there (it would print the "q").
+        choice.setup.alternate_screen = false;
+        choice.setup.clear_on_exit = true;
+        choice.setup.cursor_shapes = false;
+    }
+    choice.render.cursor_shapes = choice.setup.cursor_shapes;
+    choice.render.glyphs = env.utf8_locale ? console::GlyphMode::utf8 : console::GlyphMode::ascii;
+    if (colors) {
+        choice.render.colors = *colors;
+    } else if (env.no_color && !env.no_color->empty()) {
+        choice.render.colors = ColorMode::none;
+    } else if (linux_console) {
+        choice.render.colors = ColorMode::ansi16;
+    } else if (env.colorterm && (*env.colorterm == "truecolor" || *env.colorterm == "24bit")) {
+        choice.render.colors = ColorMode::truecolor;
+    } else if (contains(env.term, "256color")) {
+        choice.render.colors = ColorMode::ansi256;
+    } else {
+        choice.render.colors = ColorMode::ansi16;
+    }
+    return choice;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+// The command line: GNU-style options, parsed into Options or refused with
+// one message saying what is wrong. Run without options the program does
+// what it always does; every option is an addition for its users.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key_script.h"
+#include "console/renderer.h"
+
+namespace app {
+
+struct Options {
+    std::string directory;                      // -C: where the schedule files are ("" = here)
+    double speed = 1.0;                         // tick clock factor, 0.1 to 100
+    std::string record;                         // asciicast file ("" = none)
+    bool headless = false;
+    std::string keys = "0:SPACE";               // key script of a headless run
+    console::KeyScript script;                  // ... parsed
+    std::optional<console::ColorMode> colors;   // none = auto
+    bool bell = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is valid
+};
+
+// Parses the arguments after the program name.
+ParseResult parse_options(const std::vector<std::string>& args);
+
+// The text of --help and of --version.
+std::string usage_text();
+std::string version_text();
+
+}  // namespace app

@@ -1,0 +1,128 @@
+#include "console/asciicast.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace console {
+namespace {
+
+// Length of the valid UTF-8 sequence at the front of bytes, or 0.
+std::size_t utf8_length(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t n = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+        if (lead == 0xED) hi = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string json_string(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) {
+            const std::size_t n = utf8_length(bytes.substr(i));
+            if (n == 0) {
+                out += "\\ufffd";
+                ++i;
+            } else {
+                out.append(bytes.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
+        switch (b) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    out += "\\u00";
+                    out += hex[b >> 4];
+                    out += hex[b & 15];
+                } else {
+                    out += static_cast<char>(b);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+    return out;
+}
+
+AsciicastWriter::AsciicastWriter(const std::string& path, int width, int height) : path_(path) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) throw std::runtime_error("cannot write recording " + path + ": " + std::strerror(errno));
+    const int n = std::fprintf(file_, "{\"version\": 2, \"width\": %d, \"height\": %d, \"env\": {\"TERM\": \"xterm-256color\"}}\n",
+                               width, height);
+    check(n > 0);
+}
+
+AsciicastWriter::~AsciicastWriter() {
+    if (file_) std::fclose(file_);
+}
+
+void AsciicastWriter::check(bool ok) {
+    if (ok) return;
+    const int err = errno;
+    throw std::runtime_error("cannot write recording " + path_ + ": " + std::strerror(err));
+}
+
+void AsciicastWriter::output(double seconds, std::string_view data) {
+    if (!file_) return;
+    if (seconds < last_) seconds = last_;
+    last_ = seconds;
+    // Microseconds by integer arithmetic: no locale can turn the point into a comma.
+    const auto us = static_cast<long long>(std::llround(seconds * 1e6));
+    char time[32];
+    std::snprintf(time, sizeof time, "%lld.%06lld", us / 1'000'000, us % 1'000'000);
+    const std::string line = std::string("[") + time + ", \"o\", " + json_string(data) + "]\n";
+    check(std::fwrite(line.data(), 1, line.size(), file_) == line.size());
+    // Flushed per event, so that a full disk is reported while it happens
+    // and an interrupted session still leaves a playable file.
+    check(std::fflush(file_) == 0);
+}
+
+void AsciicastWriter::close() {
+    if (!file_) return;
+    std::FILE* f = file_;
+    file_ = nullptr;
+    const bool flushed = std::fflush(f) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    errno = err;
+    check(flushed && closed);
+}
+
+void ScreenRecorder::frame(const Screen& screen, double seconds) {
+    const std::string bytes = renderer_.render(screen);
+    if (!bytes.empty()) writer_.output(seconds, bytes);
+}
+
+}  // namespace console

@@ -1,0 +1,218 @@
+#include "console/renderer.h"
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+constexpr std::array<std::uint32_t, 16> vga_palette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// PC colour number -> ANSI colour number. The PC puts blue in bit 0 and red
+// in bit 2, ANSI the other way round; green stays in the middle.
+constexpr std::array<int, 8> ansi_numbers = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Nearest entries of the xterm 6x6x6 cube (levels 0, 95, 135, 175, 215,
+// 255): VGA 00 -> 0, 55 -> 95, AA -> 175, FF -> 255.
+constexpr std::array<int, 16> xterm256_numbers = {16, 19, 34, 37, 124, 127, 130, 145,
+                                                  59, 63, 83, 87, 203, 207, 227, 231};
+
+// Lightness of a PC colour, to decide reverse video without colours.
+int luminance(int pc_color) {
+    const std::uint32_t rgb = vga_palette[pc_color & 15];
+    return static_cast<int>(299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF));
+}
+
+// ASCII look-alike of a code page 437 character.
+char ascii_glyph(std::uint8_t ch) {
+    if (ch >= 32 && ch < 127) return static_cast<char>(ch);
+    switch (ch) {
+        case 0: case 255: return ' ';
+        case 24: case 30: return '^';
+        case 25: case 31: return 'v';
+        case 16: case 26: return '>';
+        case 17: case 27: return '<';
+        case 179: case 186: return '|';
+        case 196: return '-';
+        case 205: return '=';
+        case 176: case 177: case 178: case 219: case 220: case 221: case 222: case 223: case 254: return '#';
+        case 7: case 249: case 250: return '.';
+        default: break;
+    }
+    if (ch >= 180 && ch <= 218) return '+';  // corners, tees and crossings
+    return '?';
+}
+
+// Appends the bytes of one screen character.
+void append_glyph(std::string& out, std::uint8_t ch, GlyphMode mode) {
+    if (mode == GlyphMode::ascii)
+        out += ascii_glyph(ch);
+    else
+        append_utf8(out, cp437_to_unicode(ch));
+}
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+// DECSCUSR code for a PC cursor shape: a blinking block for shapes that
+// start near the top of the cell (or wrap around), else a blinking underline.
+int cursor_shape_code(int start, int end) { return (start > end || start <= 2) ? 1 : 3; }
+
+// Unchanged cells between two changes that are rewritten rather than
+// skipped with a cursor move.
+constexpr int max_gap = 4;
+
+}  // namespace
+
+std::uint32_t vga_rgb(int pc_color) { return vga_palette[pc_color & 15]; }
+int ansi_of_pc(int pc_color) { return ansi_numbers[pc_color & 7]; }
+int xterm256_of_pc(int pc_color) { return xterm256_numbers[pc_color & 15]; }
+
+std::string glyph_bytes(std::uint8_t ch, GlyphMode mode) {
+    std::string out;
+    append_glyph(out, ch, mode);
+    return out;
+}
+
+Renderer::Style Renderer::style_of(std::uint8_t attr) const {
+    Style s;
+    s.blink = attribute_blink(attr);
+    if (options_.colors == ColorMode::none) {
+        s.reverse = luminance(attribute_bg(attr)) > luminance(attribute_fg(attr));
+    } else {
+        s.fg = attribute_fg(attr);
+        s.bg = attribute_bg(attr);
+    }
+    return s;
+}
+
+void Renderer::append_color(std::string& out, int pc_color, bool background) const {
+    switch (options_.colors) {
+        case ColorMode::truecolor: {
+            const std::uint32_t rgb = vga_rgb(pc_color);
+            out += background ? "48;2;" : "38;2;";
+            append_number(out, static_cast<int>(rgb >> 16));
+            out += ';';
+            append_number(out, static_cast<int>((rgb >> 8) & 0xFF));
+            out += ';';
+            append_number(out, static_cast<int>(rgb & 0xFF));
+            break;
+        }
+        case ColorMode::ansi256:
+            out += background ? "48;5;" : "38;5;";
+            append_number(out, xterm256_of_pc(pc_color));
+            break;
+        case ColorMode::ansi16:
+            // Bright foregrounds are the colours 90 to 97, never bold.
+            if (background)
+                append_number(out, 40 + ansi_of_pc(pc_color));
+            else
+                append_number(out, (pc_color < 8 ? 30 : 90) + ansi_of_pc(pc_color));
+            break;
+        case ColorMode::none:
+            break;
+    }
+}
+
+void Renderer::set_style(std::string& out, std::uint8_t attr) {
+    const Style s = style_of(attr);
+    if (s == style_) return;
+    std::string codes;
+    auto add = [&codes](const char* code) {
+        if (!codes.empty()) codes += ';';
+        codes += code;
+    };
+    if (s.fg != style_.fg) {
+        if (!codes.empty()) codes += ';';
+        append_color(codes, s.fg, false);
+    }
+    if (s.bg != style_.bg) {
+        if (!codes.empty()) codes += ';';
+        append_color(codes, s.bg, true);
+    }
+    if (s.blink != style_.blink) add(s.blink ? "5" : "25");        // SGR blink on / off
+    if (s.reverse != style_.reverse) add(s.reverse ? "7" : "27");  // SGR reverse on / off
+    out += "\x1b[";  // CSI
+    out += codes;
+    out += 'm';      // SGR
+    style_ = s;
+}
+
+void Renderer::move_to(std::string& out, int row, int col) {
+    out += "\x1b[";  // CSI ... H: cursor position (row;col, 1-based)
+    if (row != 1 || col != 1) append_number(out, row);
+    if (col != 1) {
+        out += ';';
+        append_number(out, col);
+    }
+    out += 'H';
+    row_ = row;
+    col_ = col;
+}
+
+void Renderer::write_run(std::string& out, const Screen& screen, int row, int first, int last) {
+    move_to(out, row, first);
+    for (int col = first; col <= last; ++col) {
+        const Cell& c = screen.cell(row, col);
+        set_style(out, c.attr);
+        append_glyph(out, c.ch, options_.glyphs);
+        cells_[static_cast<std::size_t>((row - 1) * Screen::cols + (col - 1))] = c;
+    }
+    col_ = last + 1;
+    if (col_ > Screen::cols) row_ = col_ = 0;  // pending wrap: position not to be trusted
+}
+
+void Renderer::place_cursor(std::string& out, const Screen& screen) {
+    if (!screen.cursor_visible()) {
+        if (cursor_visible_) out += "\x1b[?25l";  // DECTCEM: hide cursor
+        cursor_visible_ = false;
+        return;
+    }
+    if (row_ != screen.raw_row() || col_ != screen.raw_col()) move_to(out, screen.raw_row(), screen.raw_col());
+    if (options_.cursor_shapes) {
+        const int shape = cursor_shape_code(screen.shape_start(), screen.shape_end());
+        if (shape != cursor_shape_) {
+            out += "\x1b[";  // CSI n SP q: DECSCUSR, set cursor shape
+            append_number(out, shape);
+            out += " q";
+            cursor_shape_ = shape;
+        }
+    }
+    if (!cursor_visible_) out += "\x1b[?25h";  // DECTCEM: show cursor
+    cursor_visible_ = true;
+}
+
+std::string Renderer::render(const Screen& screen) {
+    std::string out;
+    const bool repaint = !known_;
+    if (repaint) {
+        out += "\x1b[0m";     // SGR 0: attributes off, default colours
+        out += "\x1b[?25l";   // DECTCEM: hide cursor while drawing
+        out += "\x1b[H";      // cursor home
+        out += "\x1b[2J";     // ED 2: erase the whole display
+        style_ = Style{};
+        cursor_visible_ = false;
+        cursor_shape_ = 0;
+        row_ = col_ = 1;
+    }
+    for (int row = 1; row <= Screen::rows; ++row) {
+        const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+        int first = 0;
+        int last = 0;
+        for (int col = 1; col <= Screen::cols; ++col) {
+            if (!repaint && cells_[base + static_cast<std::size_t>(col - 1)] == screen.cell(row, col)) continue;
+            if (first != 0 && col - last - 1 > max_gap) {
+                write_run(out, screen, row, first, last);
+                first = 0;
+            }
+            if (first == 0) first = col;
+            last = col;
+        }
+        if (first != 0) write_run(out, screen, row, first, last);
+    }
+    place_cursor(out, screen);
+    known_ = true;
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,80 @@
+// The renderer: turns the screen into the bytes of ANSI sequences that make
+// a terminal show it, sending only what changed since the last frame. It
+// keeps its own picture of the terminal (cells, cursor, colours in force),
+// so each present costs a cursor move, the changed characters and only the
+// colour codes that differ. Pure: no I/O, so its bytes are plain unit tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/cell.h"
+#include "console/screen.h"
+
+namespace console {
+
+// How colours reach the terminal: not at all, the 16 ANSI colours, the
+// 256-colour palette or 24-bit colour with the VGA palette.
+enum class ColorMode { none, ansi16, ansi256, truecolor };
+// How characters are written: UTF-8 from code page 437, or ASCII with a
+// fallback for the box-drawing and block characters.
+enum class GlyphMode { utf8, ascii };
+
+struct RenderOptions {
+    ColorMode colors = ColorMode::truecolor;
+    GlyphMode glyphs = GlyphMode::utf8;
+    bool cursor_shapes = true;  // DECSCUSR understood (not on the Linux console)
+};
+
+// 24-bit colour of a PC palette entry (0 to 15) on the VGA.
+std::uint32_t vga_rgb(int pc_color);
+// ANSI colour number (0 to 7) of a PC colour 0 to 7: PC counts blue as 1,
+// ANSI counts red as 1.
+int ansi_of_pc(int pc_color);
+// Index in the xterm 256-colour cube nearest to a PC colour 0 to 15.
+int xterm256_of_pc(int pc_color);
+// What a screen character shows as: its code page 437 glyph in UTF-8, or
+// ASCII (box and block characters by look-alikes, others as "?").
+std::string glyph_bytes(std::uint8_t ch, GlyphMode mode);
+
+class Renderer {
+public:
+    explicit Renderer(RenderOptions options = {}) : options_(options) {}
+
+    // Bytes that turn what the terminal shows into `screen`. The first call,
+    // and the first after invalidate(), clears and repaints everything.
+    std::string render(const Screen& screen);
+    // Forgets what the terminal shows (after a resize, a resume, a notice).
+    void invalidate() { known_ = false; }
+    const RenderOptions& options() const { return options_; }
+
+private:
+    // What the terminal's current SGR shows, reduced to what the colour
+    // mode can express.
+    struct Style {
+        int fg = -1;
+        int bg = -1;
+        bool blink = false;
+        bool reverse = false;
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+
+    Style style_of(std::uint8_t attr) const;
+    void set_style(std::string& out, std::uint8_t attr);
+    void append_color(std::string& out, int pc_color, bool background) const;
+    void move_to(std::string& out, int row, int col);
+    void write_run(std::string& out, const Screen& screen, int row, int first, int last);
+    void place_cursor(std::string& out, const Screen& screen);
+
+    RenderOptions options_;
+    bool known_ = false;
+    std::array<Cell, Screen::rows * Screen::cols> cells_{};
+    Style style_{};
+    int row_ = 0;  // terminal cursor, 0 when unknown (after column 80)
+    int col_ = 0;
+    bool cursor_visible_ = false;
+    int cursor_shape_ = 0;  // DECSCUSR code in force, 0 the terminal's default
+};
+
+}  // namespace console

@@ -1,0 +1,63 @@
+// The terminal backend: the real tick clock, keys read from the terminal
+// through the KeyDecoder, and the Renderer writing to it. Every wait sleeps
+// in ppoll on the terminal and the signal pipe until an absolute deadline,
+// reading typed bytes into the decoder meanwhile, so keys queue in order and
+// nothing spins. Resizes, suspension and resumption repaint the whole screen;
+// a window smaller than 80 x 25 shows a notice until it is large enough.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "console/backend.h"
+#include "console/key_decoder.h"
+#include "console/real_clock.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+
+namespace console {
+
+struct TerminalBackendOptions {
+    double speed = 1.0;       // tick clock speed factor
+    bool bell = false;        // sound rings the terminal bell
+    RenderOptions render;
+    // Called with every presented screen and the seconds since the start.
+    std::function<void(const Screen&, double seconds)> recorder;
+};
+
+class TerminalBackend : public Backend {
+public:
+    // The terminal must be open; shows the notice at once if it is small.
+    TerminalBackend(Terminal& terminal, TerminalBackendOptions options);
+
+    std::int64_t now() override { return clock_.now(); }
+    void sleep_until(std::int64_t tick) override;
+    std::string poll_key() override;
+    void wait_for_key() override;
+    void present(const Screen& screen) override;
+    void sound(int freq, double ticks) override;
+
+    // Whether the window is too small and the notice is shown.
+    bool showing_notice() const { return too_small_; }
+
+private:
+    // Sleeps until deadline_ns on the monotonic clock (none: no limit) or
+    // until bytes or a signal arrive; reads the bytes, handles the signals.
+    void wait_events(std::optional<std::int64_t> deadline_ns);
+    void handle_signals();
+    // Shows the notice or the whole last screen, as the window size allows.
+    void repaint();
+
+    Terminal& terminal_;
+    TerminalBackendOptions options_;
+    RealClock clock_;
+    std::int64_t start_ns_;
+    KeyDecoder decoder_;
+    Renderer renderer_;
+    Screen last_;
+    bool have_screen_ = false;
+    bool too_small_ = false;
+};
+
+}  // namespace console

@@ -1,0 +1,161 @@
+// The renderer's bytes: what a change costs, which SGR codes each colour
+// mode sends, cursor moves and shapes, glyph modes, repaints.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::Cell;
+using console::ColorMode;
+using console::GlyphMode;
+using console::Renderer;
+using console::RenderOptions;
+using console::Screen;
+using console::make_attribute;
+
+// A renderer that has already painted `s` once.
+Renderer painted(const Screen& s, RenderOptions options = {}) {
+    Renderer r(options);
+    r.render(s);
+    return r;
+}
+
+TEST(Renderer, FirstFrameClearsAndRepaintsEveryRow) {
+    Screen s;
+    Renderer r;
+    const std::string bytes = r.render(s);
+    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
+    // One absolute move per row, every row written in full.
+    for (int row = 2; row <= Screen::rows; ++row)
+        EXPECT_NE(bytes.find("\x1b[" + std::to_string(row) + "H" + std::string(80, ' ')), std::string::npos) << row;
+}
+
+TEST(Renderer, UnchangedScreenCostsNothing) {
+    Screen s;
+    s.print("hello");
+    Renderer r = painted(s);
+    EXPECT_EQ(r.render(s), "");
+}
+
+TEST(Renderer, TypingOneCharacterCostsAHandfulOfBytes) {
+    Screen s;
+    s.function_key_line_off();
+    s.set_color(15, 1);
+    s.clear();
+    s.locate(10, 20, 1);
+    Renderer r = painted(s);
+    s.print("A");
+    const std::string bytes = r.render(s);
+    // A move, the character; the terminal cursor already stands behind it.
+    EXPECT_EQ(bytes, "\x1b[10;20HA");
+    s.print("B");
+    EXPECT_EQ(r.render(s), "\x1b[10;21HB");
+}
+
+TEST(Renderer, SendsOnlyTheColourCodesThatChange) {
+    // From a screen of 7 on 0: one cell changed to the attribute given.
+    struct Case {
+        ColorMode mode;
+        int fg;
+        int bg;
+        std::string sgr;
+    };
+    const std::vector<Case> cases = {
+        {ColorMode::ansi16, 1, 0, "\x1b[34m"},    // PC blue is ANSI 4
+        {ColorMode::ansi16, 4, 0, "\x1b[31m"},    // PC red is ANSI 1
+        {ColorMode::ansi16, 6, 0, "\x1b[33m"},    // brown
+        {ColorMode::ansi16, 9, 0, "\x1b[94m"},    // light blue: a bright colour, not bold
+        {ColorMode::ansi16, 14, 0, "\x1b[93m"},   // yellow
+        {ColorMode::ansi16, 15, 0, "\x1b[97m"},
+        {ColorMode::ansi16, 7, 1, "\x1b[44m"},    // only the background changes
+        {ColorMode::ansi16, 7, 11, "\x1b[46m"},   // background 11 shows cyan
+        {ColorMode::ansi16, 27, 1, "\x1b[96;44;5m"},  // blinking light cyan on blue
+        {ColorMode::ansi256, 1, 0, "\x1b[38;5;19m"},
+        {ColorMode::ansi256, 6, 3, "\x1b[38;5;130;48;5;37m"},
+        {ColorMode::truecolor, 6, 0, "\x1b[38;2;170;85;0m"},
+        {ColorMode::truecolor, 12, 5, "\x1b[38;2;255;85;85;48;2;170;0;170m"},
+        {ColorMode::none, 0, 3, "\x1b[7m"},       // dark on light: reverse video
+        {ColorMode::none, 15, 1, ""},             // light on dark: nothing to send
+        {ColorMode::none, 30, 1, "\x1b[5m"},      // blink stays without colours
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        Renderer r = painted(s, RenderOptions{c.mode, GlyphMode::utf8, true});
+        s.put_cell(5, 5, Cell{'X', make_attribute(c.fg, c.bg)});
+        EXPECT_EQ(r.render(s), "\x1b[5;5H" + c.sgr + "X") << static_cast<int>(c.mode) << " " << c.fg << " on " << c.bg;
+    }
+}
+
+TEST(Renderer, BlinkTurnsOffWithItsOwnCode) {
+    Screen s;
+    s.put_cell(3, 1, Cell{'a', make_attribute(23, 0)});
+    s.put_cell(3, 2, Cell{'b', make_attribute(7, 0)});
+    Renderer r;
+    const std::string bytes = r.render(s);
+    EXPECT_NE(bytes.find("\x1b[5ma\x1b[25mb"), std::string::npos);
+}
+
+TEST(Renderer, EveryRunStartsWithAnAbsoluteMove) {
+    Screen s;
+    Renderer r = painted(s);
+    s.put_cell(7, 10, Cell{'a', 0x07});
+    s.put_cell(7, 12, Cell{'b', 0x07});  // a short gap is rewritten, one run
+    s.put_cell(7, 40, Cell{'c', 0x07});  // far away: a new run
+    s.put_cell(8, 1, Cell{'d', 0x07});
+    EXPECT_EQ(r.render(s), "\x1b[7;10Ha b\x1b[7;40Hc\x1b[8Hd");
+}
+
+TEST(Renderer, GlyphModes) {
+    Screen s;
+    Renderer utf8 = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
+    Renderer ascii = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::ascii, true});
+    const std::string box = "\xc9\xcd\xbb\xb3\xdb\x1a";  // corner, double line, corner, bar, block, arrow
+    s.locate(1, 1);
+    s.print(box);
+    EXPECT_EQ(utf8.render(s), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x88\xe2\x86\x92");
+    EXPECT_EQ(ascii.render(s), "\x1b[H+=+|#>");
+}
+
+TEST(Renderer, CursorShownWithItsShapeAndHidden) {
+    Screen s;
+    Renderer r = painted(s);
+    EXPECT_EQ(r.render(s), "");  // hidden cursor: no bytes for it
+
+    s.locate(12, 10, 1, 0, 7);
+    EXPECT_EQ(r.render(s), "\x1b[12;10H\x1b[1 q\x1b[?25h");  // full block
+    s.locate(21, 58, 1, 6, 8);
+    EXPECT_EQ(r.render(s), "\x1b[21;58H\x1b[3 q");  // low bar: underline
+    s.locate(std::nullopt, std::nullopt, 1, 1, 0);
+    EXPECT_EQ(r.render(s), "\x1b[1 q");  // start after end: block
+    s.locate(std::nullopt, std::nullopt, 0);
+    EXPECT_EQ(r.render(s), "\x1b[?25l");
+
+    Renderer no_shapes = painted(Screen{}, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, false});
+    EXPECT_EQ(no_shapes.render(s), "");
+    s.locate(2, 3, 1, 6, 8);
+    EXPECT_EQ(no_shapes.render(s), "\x1b[2;3H\x1b[?25h");
+}
+
+TEST(Renderer, CursorAfterColumn80IsPlacedAgain) {
+    Screen s;
+    s.locate(5, 80, 1);
+    Renderer r = painted(s);
+    s.print("x");  // wrap pending: the cursor still shows in column 80
+    EXPECT_EQ(r.render(s), "\x1b[5;80Hx\x1b[5;80H");
+}
+
+TEST(Renderer, InvalidateRepaintsEverything) {
+    Screen s;
+    s.print("abc");
+    Renderer r = painted(s);
+    r.invalidate();
+    const std::string bytes = r.render(s);
+    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
+    EXPECT_NE(bytes.find("abc"), std::string::npos);
+}
+
+}  // namespace
