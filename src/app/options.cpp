@@ -12,15 +12,26 @@ namespace {
 constexpr double min_speed = 0.1;
 constexpr double max_speed = 100.0;
 
-// Colour mode named on the command line; nullopt inside for "auto".
-std::optional<std::optional<console::ColorMode>> color_choice(std::string_view name) {
+// Colour mode named on the command line into `mode` (left empty for
+// "auto"); false for a name that is none of them.
+bool color_choice(std::string_view name, std::optional<console::ColorMode>& mode) {
     using console::ColorMode;
-    if (name == "auto") return std::optional<ColorMode>{};
-    if (name == "none") return std::optional<ColorMode>{ColorMode::none};
-    if (name == "16") return std::optional<ColorMode>{ColorMode::ansi16};
-    if (name == "256") return std::optional<ColorMode>{ColorMode::ansi256};
-    if (name == "truecolor") return std::optional<ColorMode>{ColorMode::truecolor};
-    return std::nullopt;
+    struct Named {
+        std::string_view name;
+        std::optional<ColorMode> mode;
+    };
+    static const Named modes[] = {{"auto", std::nullopt},
+                                  {"none", ColorMode::none},
+                                  {"16", ColorMode::ansi16},
+                                  {"256", ColorMode::ansi256},
+                                  {"truecolor", ColorMode::truecolor}};
+    for (const auto& m : modes) {
+        if (m.name == name) {
+            mode = m.mode;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A speed factor: a plain decimal number within the accepted range.
@@ -50,9 +61,8 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         o.keys = value;
         o.script = std::move(parsed.script);
     } else if (name == "--colors") {
-        const auto choice = color_choice(value);
-        if (!choice) return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
-        o.colors = *choice;
+        if (!color_choice(value, o.colors))
+            return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
     }
     return {};
 }
