@@ -10,7 +10,9 @@ namespace files {
 inline constexpr std::size_t max_file_size = 1 << 20;
 
 // Returns the contents of the file at `path`; throws FileError naming it
-// when it does not exist, cannot be read or is larger than max_file_size.
+// when it does not exist, is not a regular file (a directory, a FIFO, a
+// device), cannot be read or is larger than max_file_size. Never blocks
+// waiting for a writer.
 std::string read_file_bytes(const std::string& path);
 
 }  // namespace files

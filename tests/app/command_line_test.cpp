@@ -1,84 +1,27 @@
 // The program's command line from outside: what each way of calling it
 // prints, on which stream, and its exit status.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "child_process.h"
 #include "headless.h"
 #include "sample_data.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program on the sample weeks with args (a later -C wins),
-// standard input from /dev/null and standard output and error into pipes.
-Result run(const std::vector<std::string>& args) {
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    std::vector<std::string> store = {DP_DEMO_BINARY};
+// Runs the program on the sample weeks with args (a later -C wins).
+dptest::ProcessResult run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {DP_DEMO_BINARY};
     const auto data = dptest::sample_data_args();
-    store.insert(store.end(), data.begin(), data.end());
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
-        setsid();  // no controlling terminal to fall back on
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    Result r;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    int open_streams = 2;
-    while (open_streams > 0 && std::chrono::steady_clock::now() < limit) {
-        if (poll(fds, 2, 500) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_streams;
-            }
-        }
-    }
-    if (open_streams > 0) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    for (auto& p : fds)
-        if (p.fd >= 0) close(p.fd);
-    return r;
+    argv.insert(argv.end(), data.begin(), data.end());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return dptest::run_process(argv);
 }
 
 TEST(CommandLine, StatusAndMessages) {
@@ -105,7 +48,7 @@ TEST(CommandLine, StatusAndMessages) {
     for (const auto& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += a + " ";
-        const Result r = run(c.args);
+        const dptest::ProcessResult r = run(c.args);
         EXPECT_EQ(r.status, c.status) << line << r.err;
         EXPECT_EQ(r.out.rfind(c.out_prefix, 0), 0u) << line << r.out;
         if (c.out_prefix.empty()) {

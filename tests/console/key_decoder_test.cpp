@@ -1,5 +1,6 @@
 // The keyboard decoder on byte sequences: the keys terminals send, split
-// reads, the lone ESC timeout, bursts, and sequences it does not know.
+// reads, the lone ESC timeout, bursts and pastes, sequences cut for good,
+// invalid UTF-8, and sequences it does not know.
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,98 @@ TEST(KeyDecoder, RunawaySequenceIsConsumedWithoutGrowingForever) {
 TEST(KeyDecoder, InvalidUtf8BytesStandAlone) {
     EXPECT_EQ(keys_of("\xff" "a"), (std::vector<std::string>{"\xff", "a"}));
     EXPECT_EQ(keys_of("\xc3" "a"), (std::vector<std::string>{"\xc3", "a"}));
+}
+
+// Every key that waits at `at`.
+std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
+    std::vector<std::string> keys;
+    for (std::string k = d.poll(at); !k.empty(); k = d.poll(at)) keys.push_back(k);
+    return keys;
+}
+
+TEST(KeyDecoder, PasteOfTenThousandKeysComesOutWholeAndInOrderWhateverTheReads) {
+    // Keys of every kind, as a terminal sends them, and what each must give.
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"a", "a"}, {"7", "7"}, {"\r", "\r"}, {"\x1b[A", extended_key(scan::up)}, {"\x1bOP", extended_key(59)},
+        {"\x1b[21~", extended_key(68)}, {"\xc3\xa9", "\x82"}, {"\x1b[1;5D", extended_key(scan::left)},
+        {"\x7f", "\b"}, {"\xe2\x82\xac", extended_key(scan::unknown)}};
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        const auto& [sent, key] = kinds[(i * 7 + i / 3) % kinds.size()];
+        bytes += sent;
+        expected.push_back(key);
+    }
+    // Reads of 1 to 1024 bytes, as the terminal hands them over, cutting
+    // sequences anywhere; each read comes well within the Escape timeout.
+    KeyDecoder d;
+    std::vector<std::string> got;
+    std::int64_t now = 0;
+    for (std::size_t at = 0, n = 1; at < bytes.size(); at += n, n = n * 5 % 1021 + 1) {
+        d.feed(std::string_view(bytes).substr(at, n), now);
+        for (auto& k : drain(d, now)) got.push_back(std::move(k));
+        now += ms;
+    }
+    EXPECT_FALSE(d.flush_deadline().has_value()) << "a complete paste leaves nothing held";
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "key " << i;
+}
+
+TEST(KeyDecoder, SequenceCutForGoodGivesItsBytesThenDecodesWhatFollows) {
+    const std::int64_t late = 2 * KeyDecoder::escape_timeout_ns;
+    struct Cut {
+        const char* name;
+        std::string head;  // what arrives first
+        std::string tail;  // what arrives after the timeout
+        std::vector<std::string> keys;
+    };
+    const std::vector<Cut> cuts = {
+        {"CSI parameters", "\x1b[1", "5~", {"\x1b", "[", "1", "5", "~"}},
+        {"after ESC O", "\x1bO", "Pz", {"\x1b", "O", "P", "z"}},
+        {"Linux console function key", "\x1b[[", "Az", {"\x1b", "[", "[", "A", "z"}},
+        {"three-byte character", "\xe2\x82", "\xac" "a", {"\xe2", "\x82", "\xac", "a"}},
+        {"then a whole sequence", "\x1b[", "\x1b[B", {"\x1b", "[", extended_key(scan::down)}},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder d;
+        d.feed(c.head, 0);
+        std::vector<std::string> keys = drain(d, late);
+        d.feed(c.tail, late);
+        for (auto& k : drain(d, late)) keys.push_back(std::move(k));
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_FALSE(d.flush_deadline().has_value());
+    }
+}
+
+TEST(KeyDecoder, InvalidUtf8IsConsumedAndNeverBecomesASteeringKey) {
+    const std::string unknown = extended_key(scan::unknown);
+    const std::vector<Case> forms = {
+        {"surrogate", "\xed\xa0\x80", unknown},
+        {"overlong Enter", "\xe0\x80\x8d", unknown},
+        {"overlong SPACEBAR", "\xe0\x80\xa0", unknown},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", unknown},
+    };
+    for (const auto& c : forms) {
+        EXPECT_EQ(keys_of(c.bytes), std::vector<std::string>{c.key}) << c.name;
+    }
+    // A two-byte overlong form has a lead that no character uses: each byte stands alone.
+    EXPECT_EQ(keys_of("\xc0\xa0"), (std::vector<std::string>{"\xc0", "\xa0"}));
+    EXPECT_EQ(keys_of("\x80\xbf"), (std::vector<std::string>{"\x80", "\xbf"}));
+
+    // A burst of bytes from 128 to 255: all consumed, none of them the
+    // SPACEBAR or Enter, the key after the burst intact.
+    std::string burst;
+    for (std::size_t i = 0; i < 10'000; ++i) burst += static_cast<char>(0x80 | ((i * 37 + i / 129) & 0x7F));
+    const auto keys = keys_of(burst + "z", KeyDecoder::escape_timeout_ns);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LE(keys.size(), burst.size() + 1);
+    EXPECT_EQ(keys.back(), "z");
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        ASSERT_NE(keys[i], " ") << i;
+        ASSERT_NE(keys[i], "\r") << i;
+        ASSERT_TRUE(keys[i].size() == 1 || keys[i] == unknown) << i;
+    }
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
-#include "sample_data.h"
+#include "pty_program.h"
 
 #include <chrono>
 #include <string>
@@ -24,184 +26,11 @@
 
 namespace {
 
-constexpr auto patience = std::chrono::seconds(90);
-
-// What the screen shows while the demonstration waits for a key: the
-// opening's notice screen or the run-again prompt.
-const std::vector<std::string> waiting_texts = {"now to resume", "Run demo again"};
-const std::string notice_text = "This window is too small.";
-const std::string restore_tail = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";  // SGR 0, show cursor, default shape, main screen
-
-bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
-           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-// The program running on the sample weeks on a fresh pseudo-terminal, its
-// output collected.
-class PtyProgram {
-public:
-    PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
-        tcgetattr(slave_, &before_);
-        int err[2];
-        if (pipe(err) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> argv_store = {DP_DEMO_BINARY};
-        const auto data = dptest::sample_data_args();
-        argv_store.insert(argv_store.end(), data.begin(), data.end());
-        argv_store.insert(argv_store.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argv_store) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setsid();
-            ioctl(slave_, TIOCSCTTY, 0);
-            dup2(slave_, 0);
-            dup2(slave_, 1);
-            dup2(err[1], 2);
-            close(master_);
-            close(err[0]);
-            setenv("TERM", "xterm-256color", 1);
-            setenv("LC_ALL", "C.UTF-8", 1);
-            unsetenv("NO_COLOR");
-            unsetenv("COLORTERM");
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(err[1]);
-        err_ = err[0];
-        fcntl(err_, F_SETFL, O_NONBLOCK);
-    }
-
-    ~PtyProgram() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-        close(slave_);
-        close(err_);
-    }
-
-    // Reads output until one of texts appears after `from`; its index, or -1
-    // when the program ends or the limit passes first.
-    int wait_for(const std::vector<std::string>& texts, std::size_t from) {
-        const auto limit = std::chrono::steady_clock::now() + patience;
-        for (;;) {
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                if (out_.find(texts[i], from) != std::string::npos) return static_cast<int>(i);
-            if (std::chrono::steady_clock::now() > limit || !read_some(500)) {
-                if (exited_ || std::chrono::steady_clock::now() > limit) return -1;
-            }
-        }
-    }
-    bool wait_for(const std::string& text, std::size_t from) { return wait_for(std::vector{text}, from) == 0; }
-
-    // Brings the program to a wait for a key and returns the position of
-    // the output there.
-    std::size_t reach_waiting_screen() {
-        EXPECT_GE(wait_for(waiting_texts, 0), 0) << "no picture; stderr: " << error_text();
-        return out_.size();
-    }
-
-    // Goes on to the run-again prompt: a SPACEBAR leaves the opening's
-    // notice screen, and the pass runs to its end.
-    void reach_prompt() {
-        const int seen = wait_for(waiting_texts, 0);
-        ASSERT_GE(seen, 0) << "no picture; stderr: " << error_text();
-        if (seen == 0 && out_.find(waiting_texts[1]) == std::string::npos) {
-            const std::size_t mark = out_.size();
-            send(" ");
-            ASSERT_TRUE(wait_for(waiting_texts[1], mark)) << "no run-again prompt";
-        }
-    }
-
-    void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-    void resize(int cols, int rows) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ioctl(master_, TIOCSWINSZ, &ws);
-    }
-    void signal(int signo) { kill(pid_, signo); }
-    // Closes the terminal's master side, as a closed terminal window does.
-    void hang_up() {
-        close(master_);
-        master_ = -1;
-    }
-
-    // Waits for the program to end, draining its output; the wait status.
-    int wait_exit() {
-        const auto limit = std::chrono::steady_clock::now() + patience;
-        while (!exited_) {
-            if (waitpid(pid_, &last_status_, WNOHANG) == pid_) {
-                exited_ = true;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > limit) {
-                ADD_FAILURE() << "the program did not end";
-                return -1;
-            }
-            read_some(100);
-        }
-        while (read_some(0)) {
-        }
-        return last_status_;
-    }
-
-    termios modes_now() const {
-        termios t{};
-        tcgetattr(slave_, &t);
-        return t;
-    }
-    const termios& modes_before() const { return before_; }
-    const std::string& output() const { return out_; }
-    std::string error_text() {
-        char buf[512];
-        ssize_t n;
-        while ((n = read(err_, buf, sizeof buf)) > 0) err_text_.append(buf, static_cast<std::size_t>(n));
-        return err_text_;
-    }
-
-private:
-    // Reads what the pty has within timeout_ms; false when nothing came.
-    bool read_some(int timeout_ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN)) {
-            if (!exited_ && waitpid(pid_, &last_status_, WNOHANG) == pid_) exited_ = true;
-            return false;
-        }
-        char buf[4096];
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
-        out_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    int err_ = -1;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int last_status_ = 0;
-    termios before_{};
-    std::string out_;
-    std::string err_text_;
-};
-
-// The checks every way out must pass: modes as before, cursor shown, main
-// screen back, nothing written after the restore.
-void expect_restored(PtyProgram& p, const char* how) {
-    EXPECT_TRUE(same_modes(p.modes_now(), p.modes_before())) << how;
-    const std::string& out = p.output();
-    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << how;  // the alternate screen was used
-    ASSERT_GE(out.size(), restore_tail.size()) << how;
-    EXPECT_EQ(out.substr(out.size() - restore_tail.size()), restore_tail) << how;
-}
+using dptest::PtyProgram;
+using dptest::expect_restored;
+using dptest::restore_tail;
+using dptest::same_modes;
+using dptest::waiting_texts;
 
 // Ends the program with SIGTERM: status 128 + 15, the terminal restored.
 void end_with_sigterm(PtyProgram& p, const char* how) {
@@ -212,32 +41,52 @@ void end_with_sigterm(PtyProgram& p, const char* how) {
     expect_restored(p, how);
 }
 
+// Where a case acts: at the run-again prompt, at the opening's wait for
+// the SPACEBAR, or while the introduction is being typed.
+enum class Moment { prompt, waiting, typing };
+
+// Brings the program to the moment.
+void reach(PtyProgram& p, Moment when) {
+    if (when == Moment::prompt) {
+        p.reach_prompt();
+        return;
+    }
+    const std::size_t mark = p.reach_waiting_screen();
+    if (when == Moment::typing) {
+        p.send(" ");
+        // The control line replaces the maker's notice as the typing begins.
+        ASSERT_TRUE(p.wait_for("the Enter key to Quit", mark)) << p.error_text();
+    }
+}
+
 TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        int exit_status;   // expected exit status
-        bool error_line;   // one error line on stderr
+        Moment when;
+        int signo;          // sent to the program, or 0
+        std::string keys;   // typed, or ""
+        int exit_status;    // expected exit status
+        bool error_line;    // one error line on stderr
     };
+    // Typing runs at the normal pace, so that the signal surely comes mid-sentence.
     const std::vector<Case> cases = {
-        {"normal end", {"--speed", "100"}, 0, false},
-        {"error report", {"--speed", "100", "--record", "/dev/full"}, 1, true},
-        {"SIGTERM", {"--speed", "100"}, 128 + SIGTERM, false},
-        {"Ctrl-C", {"--speed", "100"}, 128 + SIGINT, false},
+        {"normal end", {"--speed", "100"}, Moment::prompt, 0, "x", 0, false},  // any key but R and Enter ends it
+        {"error report", {"--speed", "100", "--record", "/dev/full"}, Moment::waiting, 0, "", 1, true},
+        {"SIGTERM", {"--speed", "100"}, Moment::waiting, SIGTERM, "", 128 + SIGTERM, false},
+        {"Ctrl-C", {"--speed", "100"}, Moment::waiting, 0, "\x03", 128 + SIGINT, false},  // ISIG stays on
+        {"SIGHUP", {"--speed", "100"}, Moment::waiting, SIGHUP, "", 128 + SIGHUP, false},
+        {"SIGQUIT", {"--speed", "100"}, Moment::waiting, SIGQUIT, "", 128 + SIGQUIT, false},
+        {"SIGINT while typing", {}, Moment::typing, SIGINT, "", 128 + SIGINT, false},
+        {"SIGTERM while typing", {}, Moment::typing, SIGTERM, "", 128 + SIGTERM, false},
+        {"SIGHUP while typing", {}, Moment::typing, SIGHUP, "", 128 + SIGHUP, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         PtyProgram p(c.args);
-        const std::string name = c.name;
-        if (name == "normal end") {
-            p.reach_prompt();
-            p.send("x");  // any key but R and Enter ends the program
-        } else if (name == "SIGTERM") {
-            p.reach_waiting_screen();
-            p.signal(SIGTERM);
-        } else if (name == "Ctrl-C") {
-            p.reach_waiting_screen();
-            p.send("\x03");  // the terminal turns it into SIGINT: signals stay on in raw mode
-        }
+        if (!c.error_line) reach(p, c.when);
+        if (c.signo) p.signal(c.signo);
+        if (!c.keys.empty()) p.send(c.keys);
         const int status = p.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << c.name;
         EXPECT_EQ(WEXITSTATUS(status), c.exit_status) << c.name << "; stderr: " << p.error_text();
@@ -252,18 +101,27 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     }
 }
 
-TEST(TerminalPty, HangUpEndsTheProgram) {
-    PtyProgram p({"--speed", "100"});
-    p.reach_waiting_screen();
-    p.hang_up();
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+// The terminal closed under the program (its window closed): the program
+// ends with the hang-up status, quietly, and nothing of it is left running
+// in its session. (The terminal itself is gone, so there are no modes to check.)
+TEST(TerminalPty, HangUpEndsTheProgramAndLeavesNothingRunning) {
+    for (const Moment when : {Moment::waiting, Moment::typing}) {
+        SCOPED_TRACE(when == Moment::waiting ? "waiting for a key" : "typing");
+        PtyProgram p(when == Moment::waiting ? std::vector<std::string>{"--speed", "100"} : std::vector<std::string>{});
+        reach(p, when);
+        p.hang_up();
+        const int status = p.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+        EXPECT_EQ(p.error_text(), "");
+        EXPECT_EQ(kill(-p.pid(), 0), -1) << "a process is left in the program's group";
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
     PtyProgram p({"--speed", "100"}, 60, 20);
-    ASSERT_TRUE(p.wait_for(notice_text, 0)) << p.error_text();
+    ASSERT_TRUE(p.wait_for(dptest::small_notice_text, 0)) << p.error_text();
     EXPECT_NE(p.output().find("it is 60 x 20 now."), std::string::npos);
 
     std::size_t mark = p.output().size();
@@ -279,11 +137,11 @@ TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
 
     mark = p.output().size();
     p.resize(60, 20);
-    ASSERT_TRUE(p.wait_for(notice_text, mark));
+    ASSERT_TRUE(p.wait_for(dptest::small_notice_text, mark));
     mark = p.output().size();
     p.resize(80, 25);
     ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
-    EXPECT_EQ(p.output().find(notice_text, mark), std::string::npos);
+    EXPECT_EQ(p.output().find(dptest::small_notice_text, mark), std::string::npos);
 
     end_with_sigterm(p, "after resizes");
 }
@@ -369,7 +227,7 @@ TEST(TerminalPty, FatalSignalGetsTheEmergencyRestore) {
     }
     std::string out;
     int status = 0;
-    const auto limit = std::chrono::steady_clock::now() + patience;
+    const auto limit = std::chrono::steady_clock::now() + dptest::pty_patience;
     for (;;) {
         if (std::chrono::steady_clock::now() > limit) {
             kill(pid, SIGKILL);

@@ -18,6 +18,7 @@
 namespace {
 
 using dptest::HeadlessDemo;
+using dptest::frame_hash;
 using dptest::row_text;
 
 // What a test keeps of one presented frame.
@@ -27,20 +28,6 @@ struct Seen {
     int phase;
     int screen_id;
 };
-
-// Hash of what a viewer sees: cells, and the cursor when it is shown.
-std::uint64_t frame_hash(const console::Screen& s) {
-    std::uint64_t h = 1469598103934665603ULL;
-    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
-    for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c) mix(console::cell_word(s.cell(r, c)));
-    mix(s.cursor_visible());
-    if (s.cursor_visible()) {
-        mix(static_cast<std::uint64_t>(s.raw_row() * 100 + s.raw_col()));
-        mix(static_cast<std::uint64_t>(s.shape_start() * 100 + s.shape_end()));
-    }
-    return h;
-}
 
 // A headless demonstration in a directory holding the two sample weeks.
 class FullPass : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "shell/scene_sequence.h"
 #include "shell/startup.h"
@@ -47,6 +48,24 @@ int fg_at(const console::Screen& s, int row, int col) { return console::attribut
 int bg_at(const console::Screen& s, int row, int col) { return console::attribute_bg(s.cell(row, col).attr); }
 bool blink_at(const console::Screen& s, int row, int col) {
     return console::attribute_blink(s.cell(row, col).attr);
+}
+
+// The cells lie in one array, two bytes each, so that the library's byte
+// hash takes them at once (a cell-by-cell loop is slow in unoptimised builds).
+std::uint64_t frame_hash(const console::Screen& s) {
+    static_assert(sizeof(console::Cell) == 2);
+    constexpr int last = console::Screen::rows * console::Screen::cols - 1;
+    const char* first_cell = reinterpret_cast<const char*>(&s.cell(1, 1));
+    if (reinterpret_cast<const char*>(&s.cell(console::Screen::rows, console::Screen::cols)) != first_cell + 2 * last)
+        throw std::logic_error("the screen's cells are not one array");
+    std::uint64_t h = std::hash<std::string_view>{}(std::string_view(first_cell, 2 * (last + 1)));
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+    mix(s.cursor_visible());
+    if (s.cursor_visible()) {
+        mix(static_cast<std::uint64_t>(s.raw_row() * 100 + s.raw_col()));
+        mix(static_cast<std::uint64_t>(s.shape_start() * 100 + s.shape_end()));
+    }
+    return h;
 }
 
 std::string screen_text(const console::Screen& s) {

@@ -57,6 +57,8 @@ std::string row_text(const console::Screen& s, int row, int col = 1, int len = -
 int fg_at(const console::Screen& s, int row, int col);
 int bg_at(const console::Screen& s, int row, int col);
 bool blink_at(const console::Screen& s, int row, int col);
+// Hash of what a viewer sees of a frame: cells, and the cursor when it is shown.
+std::uint64_t frame_hash(const console::Screen& s);
 // The whole screen as 25 lines of text (for failure messages).
 std::string screen_text(const console::Screen& s);
 

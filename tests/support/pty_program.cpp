@@ -1,0 +1,174 @@
+#include "pty_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "sample_data.h"
+
+namespace dptest {
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+PtyProgram::PtyProgram(std::vector<std::string> args, int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+    tcgetattr(slave_, &before_);
+    int err[2];
+    if (pipe(err) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv_store = {DP_DEMO_BINARY};
+    const auto data = sample_data_args();
+    argv_store.insert(argv_store.end(), data.begin(), data.end());
+    argv_store.insert(argv_store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(slave_, 0);
+        dup2(slave_, 1);
+        dup2(err[1], 2);
+        close(master_);
+        close(err[0]);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("NO_COLOR");
+        unsetenv("COLORTERM");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    err_ = err[0];
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram() {
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    close(slave_);
+    close(err_);
+}
+
+int PtyProgram::wait_for(const std::vector<std::string>& texts, std::size_t from) {
+    const auto limit = std::chrono::steady_clock::now() + pty_patience;
+    for (;;) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (out_.find(texts[i], from) != std::string::npos) return static_cast<int>(i);
+        if (std::chrono::steady_clock::now() > limit || !read_some(500)) {
+            if (exited_ || std::chrono::steady_clock::now() > limit) return -1;
+        }
+    }
+}
+
+std::size_t PtyProgram::reach_waiting_screen() {
+    EXPECT_GE(wait_for(waiting_texts, 0), 0) << "no picture; stderr: " << error_text();
+    return out_.size();
+}
+
+void PtyProgram::reach_prompt() {
+    const int seen = wait_for(waiting_texts, 0);
+    ASSERT_GE(seen, 0) << "no picture; stderr: " << error_text();
+    if (seen == 0 && out_.find(waiting_texts[1]) == std::string::npos) {
+        const std::size_t mark = out_.size();
+        send(" ");
+        ASSERT_TRUE(wait_for(waiting_texts[1], mark)) << "no run-again prompt";
+    }
+}
+
+void PtyProgram::send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0) {
+            ADD_FAILURE() << "cannot write to the terminal";
+            return;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+void PtyProgram::resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtyProgram::signal(int signo) { kill(pid_, signo); }
+
+void PtyProgram::hang_up() {
+    close(master_);
+    master_ = -1;
+}
+
+int PtyProgram::wait_exit() {
+    const auto limit = std::chrono::steady_clock::now() + pty_patience;
+    while (!exited_) {
+        if (waitpid(pid_, &last_status_, WNOHANG) == pid_) {
+            exited_ = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the program did not end";
+            return -1;
+        }
+        read_some(100);
+    }
+    while (read_some(0)) {
+    }
+    return last_status_;
+}
+
+termios PtyProgram::modes_now() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+std::string PtyProgram::error_text() {
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err_, buf, sizeof buf)) > 0) err_text_.append(buf, static_cast<std::size_t>(n));
+    return err_text_;
+}
+
+bool PtyProgram::read_some(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN)) {
+        if (!exited_ && waitpid(pid_, &last_status_, WNOHANG) == pid_) exited_ = true;
+        return false;
+    }
+    char buf[4096];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    out_.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+void expect_restored(PtyProgram& p, const char* how) {
+    EXPECT_TRUE(same_modes(p.modes_now(), p.modes_before())) << how;
+    const std::string& out = p.output();
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << how;  // the alternate screen was used
+    ASSERT_GE(out.size(), restore_tail.size()) << how;
+    EXPECT_EQ(out.substr(out.size() - restore_tail.size()), restore_tail) << how;
+}
+
+}  // namespace dptest

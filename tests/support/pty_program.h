@@ -1,0 +1,83 @@
+// The real program on a fresh pseudo-terminal, as a user's terminal runs
+// it: its own session with the terminal as the controlling one, the sample
+// weeks, what it draws collected from the master side, and the checks that
+// the terminal was left as it was found. Waits have generous limits and
+// nothing here measures time.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace dptest {
+
+inline constexpr auto pty_patience = std::chrono::seconds(90);
+
+// What the screen shows while the demonstration waits for a key: the
+// opening's notice screen or the run-again prompt.
+inline const std::vector<std::string> waiting_texts = {"now to resume", "Run demo again"};
+inline const std::string small_notice_text = "This window is too small.";
+// SGR 0, DECTCEM show cursor, DECSCUSR 0 default shape, leave the alternate screen.
+inline const std::string restore_tail = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
+
+// Whether two sets of terminal modes are the same in what raw mode changes.
+bool same_modes(const termios& a, const termios& b);
+
+class PtyProgram {
+public:
+    // Starts the program on the sample weeks with args, on a cols x rows terminal.
+    explicit PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25);
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    // Reads output until one of texts appears after `from`; its index, or -1
+    // when the program ends or the limit passes first.
+    int wait_for(const std::vector<std::string>& texts, std::size_t from);
+    bool wait_for(const std::string& text, std::size_t from) { return wait_for(std::vector{text}, from) == 0; }
+    // Brings the program to a wait for a key; the position of the output there.
+    std::size_t reach_waiting_screen();
+    // Goes on to the run-again prompt: a SPACEBAR leaves the opening's
+    // notice screen, and the pass runs to its end.
+    void reach_prompt();
+    // Reads what the terminal has within timeout_ms; false when nothing came.
+    bool pump(int timeout_ms) { return read_some(timeout_ms); }
+
+    void send(const std::string& bytes);
+    // Sets the window size (the kernel sends SIGWINCH when it changes).
+    void resize(int cols, int rows);
+    void signal(int signo);
+    // Closes the terminal's master side, as a closed terminal window does.
+    void hang_up();
+
+    // Waits for the program to end, draining its output; the wait status.
+    int wait_exit();
+
+    pid_t pid() const { return pid_; }
+    termios modes_now() const;
+    const termios& modes_before() const { return before_; }
+    const std::string& output() const { return out_; }
+    std::string error_text();
+
+private:
+    bool read_some(int timeout_ms);
+
+    int master_ = -1;
+    int slave_ = -1;
+    int err_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int last_status_ = 0;
+    termios before_{};
+    std::string out_;
+    std::string err_text_;
+};
+
+// The checks every way out must pass: modes as before, the alternate
+// screen used and left, and nothing written after the restore.
+void expect_restored(PtyProgram& p, const char* how);
+
+}  // namespace dptest
