@@ -52,6 +52,15 @@ void append_glyph(std::string& out, std::uint8_t ch, GlyphMode mode) {
         append_utf8(out, cp437_to_unicode(ch));
 }
 
+// Whether a character goes out as one printable ASCII byte, which every
+// terminal advances by exactly one column. Box and block characters are
+// drawn double-width by some terminals (East Asian ambiguous width).
+bool single_column(std::uint8_t ch, GlyphMode mode) {
+    if (mode == GlyphMode::ascii) return true;
+    const char32_t cp = cp437_to_unicode(ch);
+    return cp >= 0x20 && cp < 0x7F;
+}
+
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 // DECSCUSR code for a PC cursor shape: a blinking block for shapes that
@@ -148,14 +157,22 @@ void Renderer::move_to(std::string& out, int row, int col) {
     out += 'H';
     row_ = row;
     col_ = col;
+    exact_ = true;
 }
 
 void Renderer::write_run(std::string& out, const Screen& screen, int row, int first, int last) {
-    move_to(out, row, first);
+    // A run starts with an absolute move, so that a terminal that drew an
+    // earlier glyph wider than we think cannot shift it. The move is left
+    // out only where the terminal's cursor is known to stand at the run's
+    // start: after an absolute move on this row and nothing but ASCII since
+    // (each byte one column on every terminal). That is the common case of
+    // a typed character, whose cell is where the last one left the cursor.
+    if (!cursor_at(row, first)) move_to(out, row, first);
     for (int col = first; col <= last; ++col) {
         const Cell& c = screen.cell(row, col);
         set_style(out, c.attr);
         append_glyph(out, c.ch, options_.glyphs);
+        if (!single_column(c.ch, options_.glyphs)) exact_ = false;
         cells_[static_cast<std::size_t>((row - 1) * Screen::cols + (col - 1))] = c;
     }
     col_ = last + 1;
@@ -168,7 +185,7 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
         cursor_visible_ = false;
         return;
     }
-    if (row_ != screen.raw_row() || col_ != screen.raw_col()) move_to(out, screen.raw_row(), screen.raw_col());
+    if (!cursor_at(screen.raw_row(), screen.raw_col())) move_to(out, screen.raw_row(), screen.raw_col());
     if (options_.cursor_shapes) {
         const int shape = cursor_shape_code(screen.shape_start(), screen.shape_end());
         if (shape != cursor_shape_) {
@@ -194,6 +211,7 @@ std::string Renderer::render(const Screen& screen) {
         cursor_visible_ = false;
         cursor_shape_ = 0;
         row_ = col_ = 1;
+        exact_ = true;
     }
     for (int row = 1; row <= Screen::rows; ++row) {
         const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
