@@ -156,17 +156,15 @@ int main(int argc, char** argv) {
                     ratio(static_cast<double>(one.max_rss_kb), static_cast<double>(floor.max_rss_kb)),
                     verdict(one.max_rss_kb < 8 * 1024)});
     std::fprintf(stderr, "%d passes in one run ...\n", set.memory_passes);
-    const bool passes_ok = bench::repeated_passes_run(3, v.pass_ticks);
-    const bench::ChildRun many = bench::run_child({DP_DEMO_BINARY, "--headless", "--record", "/dev/null", "--keys",
-                                                   bench::repeated_passes_keys(set.memory_passes, v.pass_ticks)});
-    const bench::ChildRun single = bench::run_child({DP_DEMO_BINARY, "--headless", "--record", "/dev/null"});
-    const long growth = many.max_rss_kb - single.max_rss_kb;
-    rows.push_back({"Peak memory over " + std::to_string(set.memory_passes) + " passes (" +
-                        fixed(many.seconds * 1000 / set.memory_passes, 2) + " ms a pass)",
-                    fixed(static_cast<double>(many.max_rss_kb) / 1024, 2) + " MB", "flat",
-                    "1 pass " + fixed(static_cast<double>(single.max_rss_kb) / 1024, 2) + " MB",
-                    ratio(static_cast<double>(many.max_rss_kb), static_cast<double>(single.max_rss_kb), 3),
-                    verdict(passes_ok && many.status == 0 && growth <= 256)});
+    const bench::RepeatedPasses many = bench::run_repeated_passes(set.memory_passes, v.pass_ticks);
+    const long growth = many.rss_last_kb - many.rss_tenth_kb;
+    rows.push_back({"Resident memory after " + std::to_string(set.memory_passes) + " passes in one run (" +
+                        fixed(many.ms_per_pass, 2) + " ms a pass)",
+                    "+" + std::to_string(growth) + " KB since pass 10", "flat",
+                    "pass 1 " + fixed(static_cast<double>(many.rss_first_kb) / 1024, 2) + " MB, last " +
+                        fixed(static_cast<double>(many.rss_last_kb) / 1024, 2) + " MB",
+                    ratio(static_cast<double>(many.rss_last_kb), static_cast<double>(many.rss_first_kb), 3),
+                    verdict(many.complete && growth <= 64)});
 
     // 5. Start-up.
     std::fprintf(stderr, "start-ups ...\n");

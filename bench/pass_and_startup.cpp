@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/key_script_parser.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "console/asciicast.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
@@ -63,17 +65,47 @@ std::string repeated_passes_keys(int passes, std::int64_t pass_ticks) {
     return keys;
 }
 
-bool repeated_passes_run(int passes, std::int64_t pass_ticks) {
+namespace {
+
+// Resident memory of this process, from /proc/self/statm.
+long resident_kb() {
+    long pages = 0;
+    long resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
+    RepeatedPasses r;
     app::KeyScriptResult parsed = app::parse_key_script(repeated_passes_keys(passes, pass_ticks));
-    if (!parsed.error.empty()) return false;
+    if (!parsed.error.empty()) return r;
+    console::ScreenRecorder recorder("/dev/null", console::RenderOptions{});
     console::HeadlessBackend backend(std::move(parsed.script));
+    int prompts = 0;
+    // The run-again prompt of pass k is presented at tick k * pass_ticks.
+    backend.add_observer([&](const console::Screen& s, std::int64_t tick) {
+        recorder.frame(s, static_cast<double>(tick) / console::RealClock::ticks_per_second);
+        if (tick != pass_ticks * (prompts + 1)) return;
+        ++prompts;
+        if (prompts == 1) r.rss_first_kb = resident_kb();
+        if (prompts == 10) r.rss_tenth_kb = resident_kb();
+        if (prompts == passes) r.rss_last_kb = resident_kb();
+    });
     console::Console con(backend);
     shell::Demo demo(con);
+    const std::int64_t start = console::monotonic_ns();
     try {
         shell::run_demo(demo);
     } catch (const console::ScriptExhausted&) {
     }
-    return backend.script().empty() && backend.now() == pass_ticks * passes;
+    r.ms_per_pass = static_cast<double>(console::monotonic_ns() - start) / 1e6 / passes;
+    r.complete = prompts == passes && backend.script().empty() && backend.now() == pass_ticks * passes;
+    return r;
 }
 
 Summary first_frame_ms(const std::vector<std::string>& args, int runs, const std::string& frame_mark) {

@@ -29,9 +29,18 @@ ChildRun run_child(const std::vector<std::string>& args);
 // the SPACEBAR at the opening and "R" at each run-again prompt.
 std::string repeated_passes_keys(int passes, std::int64_t pass_ticks);
 
-// Checks on the virtual clock that repeated_passes_keys runs that many
-// whole passes (each run-again prompt reached at a multiple of the pass).
-bool repeated_passes_run(int passes, std::int64_t pass_ticks);
+struct RepeatedPasses {
+    bool complete = false;   // every pass ran to its run-again prompt
+    long rss_first_kb = 0;   // resident memory at the end of pass 1 ...
+    long rss_tenth_kb = 0;   // ... of pass 10 ...
+    long rss_last_kb = 0;    // ... and of the last pass
+    double ms_per_pass = 0;
+};
+
+// Runs `passes` whole passes in one run in this process (rendered and
+// recorded to /dev/null, the key script of repeated_passes_keys) and reads
+// the resident memory at the run-again prompts.
+RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks);
 
 // Milliseconds from fork to the end of the first presented frame on a
 // pseudo-terminal, for the program (args) started `runs` times.

@@ -1,5 +1,8 @@
 #include "console/renderer.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "console/cp437.h"
 
 namespace console {
@@ -66,6 +69,8 @@ void append_number(std::string& out, int n) { out += std::to_string(n); }
 // DECSCUSR code for a PC cursor shape: a blinking block for shapes that
 // start near the top of the cell (or wrap around), else a blinking underline.
 int cursor_shape_code(int start, int end) { return (start > end || start <= 2) ? 1 : 3; }
+
+static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared with memcmp");
 
 // Unchanged cells between two changes that are rewritten rather than
 // skipped with a cursor move.
@@ -168,8 +173,9 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
     // (each byte one column on every terminal). That is the common case of
     // a typed character, whose cell is where the last one left the cursor.
     if (!cursor_at(row, first)) move_to(out, row, first);
+    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols - 1);
     for (int col = first; col <= last; ++col) {
-        const Cell& c = screen.cell(row, col);
+        const Cell& c = screen.cells()[base + static_cast<std::size_t>(col)];
         set_style(out, c.attr);
         append_glyph(out, c.ch, options_.glyphs);
         if (!single_column(c.ch, options_.glyphs)) exact_ = false;
@@ -213,12 +219,17 @@ std::string Renderer::render(const Screen& screen) {
         row_ = col_ = 1;
         exact_ = true;
     }
+    const auto& now = screen.cells();
     for (int row = 1; row <= Screen::rows; ++row) {
         const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+        // Most presents change a cell or two: unchanged rows are passed over
+        // whole, compared as bytes (a cell is two bytes, no padding).
+        if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;
         int first = 0;
         int last = 0;
         for (int col = 1; col <= Screen::cols; ++col) {
-            if (!repaint && cells_[base + static_cast<std::size_t>(col - 1)] == screen.cell(row, col)) continue;
+            const std::size_t i = base + static_cast<std::size_t>(col - 1);
+            if (!repaint && cells_[i] == now[i]) continue;
             if (first != 0 && col - last - 1 > max_gap) {
                 write_run(out, screen, row, first, last);
                 first = 0;
