@@ -135,6 +135,12 @@ int main(int argc, char** argv) {
     const double typed_curses = v.typed ? static_cast<double>(v.typed_curses) / static_cast<double>(v.typed) : 0;
     rows.push_back({"Bytes per typed character (" + std::to_string(v.typed) + " one-cell frames)", fixed(typed_ours, 2),
                     "<= 4", "ncurses " + fixed(typed_curses, 2), ratio(typed_ours, typed_curses), verdict(typed_ours <= 4)});
+    const std::size_t other = v.frames - v.typed;
+    const std::size_t other_ours = v.ours - v.typed_ours;
+    const std::size_t other_curses = v.curses - v.typed_curses;
+    rows.push_back({"Bytes for the other " + std::to_string(other) + " presents (screens drawn)", std::to_string(other_ours),
+                    "", "ncurses " + std::to_string(other_curses),
+                    ratio(static_cast<double>(other_ours), static_cast<double>(other_curses)), "info"});
     rows.push_back({"Frames not as presented, in libvterm (" + std::to_string(v.checked) + " checked)",
                     std::to_string(v.ours_wrong), "0, as ncurses", "ncurses " + std::to_string(v.curses_wrong), "-",
                     verdict(v.ours_wrong == 0 && v.curses_wrong == 0)});
@@ -172,7 +178,8 @@ int main(int argc, char** argv) {
     const bench::Summary exec_floor = bench::first_frame_ms({"/bin/echo", "x"}, set.starts, "x");
     rows.push_back({"Start-up to the first frame (median of " + std::to_string(start.count) + ")",
                     fixed(start.median, 2) + " ms (worst " + fixed(start.worst, 2) + ")", "< 5 ms",
-                    "exec of /bin/echo " + fixed(exec_floor.median, 2) + " ms", ratio(start.median, exec_floor.median),
+                    "exec of /bin/echo " + fixed(exec_floor.median, 2) + " ms (worst " + fixed(exec_floor.worst, 2) + ")",
+                    ratio(start.median, exec_floor.median),
                     verdict(start.median < 5)});
 
     bench::print_table(rows, stdout);
