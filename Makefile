@@ -4,6 +4,7 @@ BUILD    ?= build
 TYPE     ?= RelWithDebInfo
 WERROR   ?= OFF
 SANITIZE ?= OFF
+BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
@@ -26,7 +27,7 @@ test: build
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	./build-bench/bench/dutyplanner-bench
+	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
 
 fuzz:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDP_FUZZ=ON -DDP_TESTS=OFF

@@ -16,6 +16,8 @@ void HeadlessBackend::present(const Screen& screen) {
     for (auto& observer : observers_) observer(screen, tick_);
 }
 
-void HeadlessBackend::sound(int, double) { sounds_.push_back(tick_); }
+void HeadlessBackend::sound(int, double) {
+    if (keep_sounds_) sounds_.push_back(tick_);
+}
 
 }  // namespace console

@@ -21,7 +21,10 @@ public:
     // Adds an observer called on every present (tests, recorders).
     void add_observer(Observer observer) { observers_.push_back(std::move(observer)); }
     KeyScript& script() { return script_; }
-    // Ticks at which a tone was played, in order.
+    // Starts noting the tick of every tone (tests). Off by default, so that
+    // a run of any number of passes keeps its memory flat.
+    void keep_sounds() { keep_sounds_ = true; }
+    // Ticks at which a tone was played since keep_sounds, in order.
     const std::vector<std::int64_t>& sounds() const { return sounds_; }
 
     std::int64_t now() override { return tick_; }
@@ -37,6 +40,7 @@ private:
     std::int64_t tick_ = 0;
     std::vector<Observer> observers_;
     std::vector<std::int64_t> sounds_;
+    bool keep_sounds_ = false;
 };
 
 }  // namespace console

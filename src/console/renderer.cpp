@@ -1,5 +1,8 @@
 #include "console/renderer.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "console/cp437.h"
 
 namespace console {
@@ -52,11 +55,22 @@ void append_glyph(std::string& out, std::uint8_t ch, GlyphMode mode) {
         append_utf8(out, cp437_to_unicode(ch));
 }
 
+// Whether a character goes out as one printable ASCII byte, which every
+// terminal advances by exactly one column. Box and block characters are
+// drawn double-width by some terminals (East Asian ambiguous width).
+bool single_column(std::uint8_t ch, GlyphMode mode) {
+    if (mode == GlyphMode::ascii) return true;
+    const char32_t cp = cp437_to_unicode(ch);
+    return cp >= 0x20 && cp < 0x7F;
+}
+
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 // DECSCUSR code for a PC cursor shape: a blinking block for shapes that
 // start near the top of the cell (or wrap around), else a blinking underline.
 int cursor_shape_code(int start, int end) { return (start > end || start <= 2) ? 1 : 3; }
+
+static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared with memcmp");
 
 // Unchanged cells between two changes that are rewritten rather than
 // skipped with a cursor move.
@@ -148,14 +162,23 @@ void Renderer::move_to(std::string& out, int row, int col) {
     out += 'H';
     row_ = row;
     col_ = col;
+    exact_ = true;
 }
 
 void Renderer::write_run(std::string& out, const Screen& screen, int row, int first, int last) {
-    move_to(out, row, first);
+    // A run starts with an absolute move, so that a terminal that drew an
+    // earlier glyph wider than we think cannot shift it. The move is left
+    // out only where the terminal's cursor is known to stand at the run's
+    // start: after an absolute move on this row and nothing but ASCII since
+    // (each byte one column on every terminal). That is the common case of
+    // a typed character, whose cell is where the last one left the cursor.
+    if (!cursor_at(row, first)) move_to(out, row, first);
+    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols - 1);
     for (int col = first; col <= last; ++col) {
-        const Cell& c = screen.cell(row, col);
+        const Cell& c = screen.cells()[base + static_cast<std::size_t>(col)];
         set_style(out, c.attr);
         append_glyph(out, c.ch, options_.glyphs);
+        if (!single_column(c.ch, options_.glyphs)) exact_ = false;
         cells_[static_cast<std::size_t>((row - 1) * Screen::cols + (col - 1))] = c;
     }
     col_ = last + 1;
@@ -168,7 +191,7 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
         cursor_visible_ = false;
         return;
     }
-    if (row_ != screen.raw_row() || col_ != screen.raw_col()) move_to(out, screen.raw_row(), screen.raw_col());
+    if (!cursor_at(screen.raw_row(), screen.raw_col())) move_to(out, screen.raw_row(), screen.raw_col());
     if (options_.cursor_shapes) {
         const int shape = cursor_shape_code(screen.shape_start(), screen.shape_end());
         if (shape != cursor_shape_) {
@@ -194,13 +217,19 @@ std::string Renderer::render(const Screen& screen) {
         cursor_visible_ = false;
         cursor_shape_ = 0;
         row_ = col_ = 1;
+        exact_ = true;
     }
+    const auto& now = screen.cells();
     for (int row = 1; row <= Screen::rows; ++row) {
         const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+        // Most presents change a cell or two: unchanged rows are passed over
+        // whole, compared as bytes (a cell is two bytes, no padding).
+        if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;
         int first = 0;
         int last = 0;
         for (int col = 1; col <= Screen::cols; ++col) {
-            if (!repaint && cells_[base + static_cast<std::size_t>(col - 1)] == screen.cell(row, col)) continue;
+            const std::size_t i = base + static_cast<std::size_t>(col - 1);
+            if (!repaint && cells_[i] == now[i]) continue;
             if (first != 0 && col - last - 1 > max_gap) {
                 write_run(out, screen, row, first, last);
                 first = 0;

@@ -1,8 +1,8 @@
 // The renderer: turns the screen into the bytes of ANSI sequences that make
 // a terminal show it, sending only what changed since the last frame. It
 // keeps its own picture of the terminal (cells, cursor, colours in force),
-// so each present costs a cursor move, the changed characters and only the
-// colour codes that differ. Pure: no I/O, so its bytes are plain unit tests.
+// so each present costs the changed characters, only the colour codes that
+// differ, and a cursor move where the terminal's cursor is not already there. Pure: no I/O, so its bytes are plain unit tests.
 #pragma once
 
 #include <array>
@@ -64,6 +64,8 @@ private:
     void set_style(std::string& out, std::uint8_t attr);
     void append_color(std::string& out, int pc_color, bool background) const;
     void move_to(std::string& out, int row, int col);
+    // Whether the terminal cursor is known to stand exactly at (row, col).
+    bool cursor_at(int row, int col) const { return exact_ && row_ == row && col_ == col; }
     void write_run(std::string& out, const Screen& screen, int row, int first, int last);
     void place_cursor(std::string& out, const Screen& screen);
 
@@ -73,6 +75,9 @@ private:
     Style style_{};
     int row_ = 0;  // terminal cursor, 0 when unknown (after column 80)
     int col_ = 0;
+    // The terminal cursor is exactly at row_, col_: only single-column ASCII
+    // was printed since the last absolute move (see write_run).
+    bool exact_ = false;
     bool cursor_visible_ = false;
     int cursor_shape_ = 0;  // DECSCUSR code in force, 0 the terminal's default
 };

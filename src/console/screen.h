@@ -56,6 +56,9 @@ public:
     // rectangles, renderers, tests). Checked: out of range throws.
     const Cell& cell(int row, int col) const;
     void put_cell(int row, int col, Cell c);
+    // Every cell, row by row from (1, 1): for renderers, which compare whole
+    // rows on every present and need no check per cell.
+    const std::array<Cell, rows * cols>& cells() const { return cells_; }
 
     int fg() const { return fg_; }
     int bg() const { return bg_; }

@@ -40,6 +40,8 @@ public:
 
     // Whether the window is too small and the notice is shown.
     bool showing_notice() const { return too_small_; }
+    // The tick clock the waits are measured on.
+    const RealClock& clock() const { return clock_; }
 
 private:
     // Sleeps until deadline_ns on the monotonic clock (none: no limit) or

@@ -50,10 +50,68 @@ TEST(Renderer, TypingOneCharacterCostsAHandfulOfBytes) {
     Renderer r = painted(s);
     s.print("A");
     const std::string bytes = r.render(s);
-    // A move, the character; the terminal cursor already stands behind it.
-    EXPECT_EQ(bytes, "\x1b[10;20HA");
+    // The cursor was placed at (10,20) by the first paint: only the glyph.
+    EXPECT_EQ(bytes, "A");
     s.print("B");
-    EXPECT_EQ(r.render(s), "\x1b[10;21HB");
+    EXPECT_EQ(r.render(s), "B");
+}
+
+TEST(Renderer, SkipsTheMoveOnlyWhereTheCursorIsKnownToStand) {
+    // From a painted blank screen with the cursor hidden at (1,1): a first
+    // frame, then a second one whose run is right behind the first frame's.
+    // The move of the second run may go only when the row carried nothing
+    // but ASCII since the last absolute move: a terminal that draws a box
+    // glyph double-width stands one column further on.
+    struct Case {
+        const char* what;
+        int row;
+        int col;
+        std::string first;
+        std::string second;
+        std::string second_bytes;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII then ASCII", 4, 10, "ab", "c", "c"},
+        {"a box glyph before", 4, 10, "a\xcd", "c", "\x1b[4;12Hc"},
+        {"a block glyph before", 4, 10, "\xdb", "c", "\x1b[4;11Hc"},
+        {"a PC symbol below 32", 4, 10, "\x10", "c", "\x1b[4;11Hc"},
+        {"a box glyph after the move", 4, 10, "x", "\xba", "\xe2\x95\x91"},
+        {"home row, column 1", 1, 1, "ab", "c", "c"},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        Renderer r = painted(s);
+        s.locate(c.row, c.col);
+        s.print(c.first);
+        r.render(s);
+        s.print(c.second);
+        EXPECT_EQ(r.render(s), c.second_bytes) << c.what;
+    }
+}
+
+TEST(Renderer, RunsAfterAJumpOrAGapAreMoved) {
+    Screen s;
+    s.locate(3, 5);
+    s.print("ab");
+    Renderer r = painted(s);
+    s.locate(3, 20);
+    s.print("c");  // a jump along the row
+    EXPECT_EQ(r.render(s), "\x1b[3;20Hc");
+    s.locate(9, 21);
+    s.print("d");  // another row, the column after the cursor
+    EXPECT_EQ(r.render(s), "\x1b[9;21Hd");
+}
+
+TEST(Renderer, ShownCursorIsPlacedAgainAfterAWideGlyph) {
+    Screen s;
+    s.locate(6, 1, 1);
+    Renderer r = painted(s);
+    s.print("\xc4\xc4");  // two single lines; the cursor stands behind them
+    // Where the terminal's cursor stands after them is not known: an
+    // absolute move shows the cursor where the screen has it.
+    EXPECT_EQ(r.render(s), "\xe2\x94\x80\xe2\x94\x80\x1b[6;3H");
+    s.print("ab");  // ASCII after that move: no move at all
+    EXPECT_EQ(r.render(s), "ab");
 }
 
 TEST(Renderer, SendsOnlyTheColourCodesThatChange) {
@@ -145,7 +203,7 @@ TEST(Renderer, CursorAfterColumn80IsPlacedAgain) {
     s.locate(5, 80, 1);
     Renderer r = painted(s);
     s.print("x");  // wrap pending: the cursor still shows in column 80
-    EXPECT_EQ(r.render(s), "\x1b[5;80Hx\x1b[5;80H");
+    EXPECT_EQ(r.render(s), "x\x1b[5;80H");
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {

@@ -14,7 +14,7 @@
 
 namespace dptest {
 
-HeadlessDemo::HeadlessDemo() = default;
+HeadlessDemo::HeadlessDemo() { backend.keep_sounds(); }
 
 void HeadlessDemo::keep_frames() {
     backend.add_observer([this](const console::Screen& s, std::int64_t t) { frames.push_back({s, t}); });
