@@ -54,6 +54,29 @@ void mix(std::uint64_t& digest, std::uint64_t value) {
     digest ^= value + 0x9e3779b97f4a7c15ull + (digest << 6) + (digest >> 2);
 }
 
+// A headless backend that answers each run-again prompt with "R" and the
+// opening with the SPACEBAR, on the next multiple of `spacing`, a given
+// number of times. The keys are added as they are needed, so the key
+// script holds no more than two and the heap measures the demonstration.
+class Restarter : public console::HeadlessBackend {
+public:
+    Restarter(int restarts, std::int64_t spacing) : restarts_(restarts), spacing_(spacing) {
+        script().add(0, " ");
+    }
+    void wait_for_key() override {
+        if (script().empty() && restarts_-- > 0) {
+            const std::int64_t at = (now() / spacing_ + 1) * spacing_;
+            script().add(at, "R");
+            script().add(at, " ");
+        }
+        HeadlessBackend::wait_for_key();
+    }
+
+private:
+    int restarts_;
+    std::int64_t spacing_;
+};
+
 TEST(LongRun, AThousandPassesShowTheSameFramesInFlatMemoryAndConstantStack) {
     constexpr int passes = 1000;
     // Far enough apart that a pass always reaches its prompt before the next "R".
@@ -61,12 +84,7 @@ TEST(LongRun, AThousandPassesShowTheSameFramesInFlatMemoryAndConstantStack) {
     dptest::TempDir dir;
     dptest::copy_sample_weeks(dir.path());
 
-    console::HeadlessBackend backend;
-    backend.script().add(0, " ");
-    for (int k = 1; k < passes; ++k) {
-        backend.script().add(k * spacing, "R");
-        backend.script().add(k * spacing, " ");
-    }
+    Restarter backend(passes - 1, spacing);
     std::vector<PassRecord> record;
     record.reserve(passes + 1);  // the test's own memory stays put during the run
     backend.add_observer([&](const console::Screen& s, std::int64_t t) {
@@ -98,10 +116,12 @@ TEST(LongRun, AThousandPassesShowTheSameFramesInFlatMemoryAndConstantStack) {
         ASSERT_EQ(record[k].digest, record[0].digest) << "pass " << k + 1;
         ASSERT_EQ(record[k].stack, record[1].stack) << "pass " << k + 1;
     }
-    // The key script shrinks as it is used up; nothing else may grow. The
-    // second pass is the reference: the first fills lazily made tables.
-    EXPECT_LE(record.back().heap, record[1].heap) << "heap grew by " << record.back().heap - record[1].heap
-                                                  << " bytes over " << passes - 2 << " passes";
+    // The tenth pass is the reference: the first ones settle lazily made
+    // tables and the blocks of the key queue.
+    constexpr std::size_t settled = 9;
+    EXPECT_LE(record.back().heap, record[settled].heap)
+        << "heap grew by " << record.back().heap - record[settled].heap << " bytes over "
+        << passes - settled - 1 << " passes";
 }
 
 }  // namespace
