@@ -42,10 +42,11 @@ struct WeekDir {
 // Runs the program on dir and checks that it kept its promise; when
 // `expected` is given, also which way it went.
 void expect_loads_or_one_line_report(const WeekDir& dir, const std::string& what,
-                                     const std::optional<Outcome>& expected = std::nullopt) {
+                                     const std::optional<Outcome>& expected = std::nullopt,
+                                     dptest::RunAs as = dptest::RunAs::caller) {
     SCOPED_TRACE(what);
-    const dptest::ProcessResult r =
-        dptest::run_process({DP_DEMO_BINARY, "--headless", "-C", dir.dir.path()}, std::chrono::seconds(60));
+    const dptest::ProcessResult r = dptest::run_process({DP_DEMO_BINARY, "--headless", "-C", dir.dir.path()},
+                                                        std::chrono::seconds(60), as);
     ASSERT_FALSE(r.timed_out) << "hangs";
     ASSERT_FALSE(r.signaled()) << "killed by signal " << r.status - 1000 << "; stderr: " << r.err;
     EXPECT_EQ(r.out, "");
@@ -216,11 +217,15 @@ TEST(HostileFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
 }
 
 TEST(HostileFiles, UnreadableFileIsReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
+    // Root reads a file whatever its permissions: as root, the program runs
+    // as "nobody", in a directory that user may enter and read.
     WeekDir dir;
     dir.place(dptest::read_file(std::string(DP_DATA) + "/" + week));
+    ASSERT_EQ(chmod(dir.dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.path("MASTER.SCH").c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0), 0);
-    expect_loads_or_one_line_report(dir, "mode 000", Outcome("cannot open the file (Permission denied)"));
+    expect_loads_or_one_line_report(dir, "mode 000", Outcome("cannot open the file (Permission denied)"),
+                                    dptest::RunAs::unprivileged);
 }
 
 // Where each field of a file ends (one past its last character, before

@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +9,7 @@
 
 namespace dptest {
 
-ProcessResult run_process(const std::vector<std::string>& args, std::chrono::seconds limit) {
+ProcessResult run_process(const std::vector<std::string>& args, std::chrono::seconds limit, RunAs as) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
@@ -28,6 +29,10 @@ ProcessResult run_process(const std::vector<std::string>& args, std::chrono::sec
         dup2(out[1], 1);
         dup2(err[1], 2);
         setsid();  // no controlling terminal to fall back on
+        if (as == RunAs::unprivileged && geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

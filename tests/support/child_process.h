@@ -17,8 +17,12 @@ struct ProcessResult {
     bool signaled() const { return status >= 1000; }
 };
 
+// Who the child runs as: the caller, or, when the caller is root, the
+// unprivileged user "nobody" (so that file permissions apply to it).
+enum class RunAs { caller, unprivileged };
+
 // Runs argv (argv[0] the program's path) until it ends or `limit` passes.
 ProcessResult run_process(const std::vector<std::string>& argv,
-                          std::chrono::seconds limit = std::chrono::seconds(90));
+                          std::chrono::seconds limit = std::chrono::seconds(90), RunAs as = RunAs::caller);
 
 }  // namespace dptest
