@@ -33,6 +33,7 @@ Environment read_environment() {
     env.term = env_value("TERM");
     env.colorterm = env_value("COLORTERM");
     env.no_color = env_value("NO_COLOR");
+    env.in_tmux = env_value("TMUX").has_value();
     // Only the character type: numbers keep the C locale's decimal point.
     std::setlocale(LC_CTYPE, "");
     env.utf8_locale = is_utf8(nl_langinfo(CODESET));
@@ -54,6 +55,10 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
         choice.setup.cursor_shapes = false;
     }
     choice.render.cursor_shapes = choice.setup.cursor_shapes;
+    // GNU screen (TERM screen..., and no TMUX) erases to the default colours
+    // rather than the background in force, unless told otherwise.
+    const bool gnu_screen = env.term && env.term->rfind("screen", 0) == 0 && !env.in_tmux;
+    choice.render.erase_fills = !gnu_screen;
     choice.render.glyphs = env.utf8_locale ? console::GlyphMode::utf8 : console::GlyphMode::ascii;
     if (colors) {
         choice.render.colors = *colors;

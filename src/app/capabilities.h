@@ -1,6 +1,6 @@
 // What the terminal can do, judged from the environment: colour mode
 // (NO_COLOR, COLORTERM, TERM), glyphs (the locale's codeset), and the Linux
-// console's peculiarities. Pure once the environment is read, so each rule
+// console's and GNU screen's peculiarities. Pure once the environment is read, so each rule
 // is a plain unit test.
 #pragma once
 
@@ -17,6 +17,7 @@ struct Environment {
     std::optional<std::string> colorterm;
     std::optional<std::string> no_color;
     bool utf8_locale = false;
+    bool in_tmux = false;  // TMUX is set: tmux, whatever TERM says
 };
 
 struct TerminalChoice {
@@ -25,7 +26,7 @@ struct TerminalChoice {
     console::TerminalSetup setup;
 };
 
-// Reads TERM, COLORTERM and NO_COLOR, and the codeset of the user's locale.
+// Reads TERM, COLORTERM, NO_COLOR and TMUX, and the codeset of the user's locale.
 Environment read_environment();
 // Chooses how to drive the terminal; `colors` is the --colors choice
 // (none = auto).

@@ -75,6 +75,19 @@ static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared
 // Unchanged cells between two changes that are rewritten rather than
 // skipped with a cursor move.
 constexpr int max_gap = 4;
+// Shortest runs of blanks worth an erase: at a run's end (ECH, or EL for
+// the row's end) and inside a run, where a move past them must follow.
+constexpr int min_erase_at_end = 5;
+constexpr int min_erase_inside = 10;
+// Changed cells in a row's blank end for which EL beats writing them.
+constexpr int min_erase_tail = 3;
+
+// CSI n <final>, the number left out where it is the default 1.
+void append_csi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) out += std::to_string(n);
+    out += final;
+}
 
 }  // namespace
 
@@ -128,8 +141,7 @@ void Renderer::append_color(std::string& out, int pc_color, bool background) con
     }
 }
 
-void Renderer::set_style(std::string& out, std::uint8_t attr) {
-    const Style s = style_of(attr);
+void Renderer::set_style(std::string& out, const Style& s) {
     if (s == style_) return;
     std::string codes;
     auto add = [&codes](const char* code) {
@@ -152,37 +164,133 @@ void Renderer::set_style(std::string& out, std::uint8_t attr) {
     style_ = s;
 }
 
+// The shortest sequence that puts the cursor at (row, col) and is right
+// whatever width the terminal gave the glyphs since the last move: one
+// relative to the cursor only where its column is exactly known, one that
+// keeps the row only where the row is known.
 void Renderer::move_to(std::string& out, int row, int col) {
-    out += "\x1b[";  // CSI ... H: cursor position (row;col, 1-based)
-    if (row != 1 || col != 1) append_number(out, row);
-    if (col != 1) {
-        out += ';';
-        append_number(out, col);
+    std::string best = "\x1b[";  // CSI row;col H: cursor position, 1-based
+    if (row != 1 || col != 1) best += std::to_string(row);
+    if (col != 1) best += ';' + std::to_string(col);
+    best += 'H';
+    auto consider = [&best](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    if (row_ == row) {
+        if (col == 1) consider("\r");
+        std::string cha;
+        append_csi(cha, col, 'G');  // CHA: column absolute
+        consider(std::move(cha));
+        if (exact_ && col_ != 0 && col > col_) {
+            std::string cuf;
+            append_csi(cuf, col - col_, 'C');  // CUF: cursor forward
+            consider(std::move(cuf));
+        }
+    } else if (row_ != 0 && row == row_ + 1 && col == 1) {
+        consider("\r\n");  // never from the bottom row: row_ + 1 is on the screen
     }
-    out += 'H';
+    out += best;
     row_ = row;
     col_ = col;
+    widest_col_ = col;
     exact_ = true;
 }
 
+Renderer::Style Renderer::blank_style(std::uint8_t attr) const {
+    Style s = style_;
+    const Style wanted = style_of(attr);
+    s.bg = wanted.bg;
+    s.reverse = wanted.reverse;
+    return s;
+}
+
+bool Renderer::erasable(const Cell& c) const {
+    return options_.erase_fills && c.ch == ' ' && !style_of(c.attr).reverse;
+}
+
+void Renderer::erase(std::string& out, int row, int col, int count, const Cell& blank) {
+    if (!cursor_at(row, col)) move_to(out, row, col);
+    set_style(out, blank_style(blank.attr));
+    if (count == 0)
+        out += "\x1b[K";  // EL: erase to the end of the line
+    else
+        append_csi(out, count, 'X');  // ECH: erase characters
+}
+
 void Renderer::write_run(std::string& out, const Screen& screen, int row, int first, int last) {
-    // A run starts with an absolute move, so that a terminal that drew an
-    // earlier glyph wider than we think cannot shift it. The move is left
-    // out only where the terminal's cursor is known to stand at the run's
-    // start: after an absolute move on this row and nothing but ASCII since
-    // (each byte one column on every terminal). That is the common case of
-    // a typed character, whose cell is where the last one left the cursor.
+    // A run starts with a move that does not trust the width of glyphs
+    // drawn before it (see move_to). The move is left out only where the
+    // terminal's cursor is known to stand at the run's start: after a move
+    // on this row and nothing but ASCII since (each byte one column on every
+    // terminal). That is the common case of a typed character, whose cell
+    // is where the last one left the cursor.
     if (!cursor_at(row, first)) move_to(out, row, first);
     const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols - 1);
-    for (int col = first; col <= last; ++col) {
-        const Cell& c = screen.cells()[base + static_cast<std::size_t>(col)];
-        set_style(out, c.attr);
+    auto at = [&](int col) -> const Cell& { return screen.cells()[base + static_cast<std::size_t>(col)]; };
+    auto keep = [&](int col) { cells_[base + 1 + static_cast<std::size_t>(col - 1)] = at(col); };
+    for (int col = first; col <= last;) {
+        const Cell& c = at(col);
+        if (erasable(c)) {
+            const int bg = style_of(c.attr).bg;
+            int end = col;
+            while (end < last && erasable(at(end + 1)) && style_of(at(end + 1).attr).bg == bg) ++end;
+            const int count = end - col + 1;
+            if (count >= (end == last ? min_erase_at_end : min_erase_inside)) {
+                erase(out, row, col, count, c);
+                for (int k = col; k <= end; ++k) keep(k);
+                col = end + 1;
+                if (col <= last) move_to(out, row, col);
+                continue;
+            }
+        }
+        set_style(out, c.ch == ' ' ? blank_style(c.attr) : style_of(c.attr));
         append_glyph(out, c.ch, options_.glyphs);
-        if (!single_column(c.ch, options_.glyphs)) exact_ = false;
-        cells_[static_cast<std::size_t>((row - 1) * Screen::cols + (col - 1))] = c;
+        const bool narrow = single_column(c.ch, options_.glyphs);
+        if (!narrow) exact_ = false;
+        widest_col_ += narrow ? 1 : 2;
+        ++col_;
+        keep(col);
+        ++col;
     }
-    col_ = last + 1;
-    if (col_ > Screen::cols) row_ = col_ = 0;  // pending wrap: position not to be trusted
+    // Past column 80 the cursor waits to wrap: its column is not to be
+    // trusted, its row is (a carriage return or a column move keeps it).
+    // Glyphs drawn wide may have wrapped the row itself.
+    if (col_ > Screen::cols) col_ = 0;
+    if (widest_col_ > Screen::cols + 1) row_ = col_ = 0;
+}
+
+void Renderer::render_row(std::string& out, const Screen& screen, int row, bool repaint) {
+    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+    const auto& now = screen.cells();
+    auto at = [&](int col) -> const Cell& { return now[base + static_cast<std::size_t>(col - 1)]; };
+    auto changed = [&](int col) { return repaint || !(cells_[base + static_cast<std::size_t>(col - 1)] == at(col)); };
+    // The row's blank end: from `tail` on, blanks of one background.
+    int tail = Screen::cols + 1;
+    if (erasable(at(Screen::cols))) {
+        const int bg = style_of(at(Screen::cols).attr).bg;
+        while (tail > 1 && erasable(at(tail - 1)) && style_of(at(tail - 1).attr).bg == bg) --tail;
+    }
+    int changed_in_tail = 0;
+    for (int col = tail; col <= Screen::cols; ++col) changed_in_tail += changed(col) ? 1 : 0;
+    const bool erase_tail = changed_in_tail >= min_erase_tail;
+    const int end = erase_tail ? tail - 1 : Screen::cols;
+
+    int first = 0;
+    int last = 0;
+    for (int col = 1; col <= end; ++col) {
+        if (!changed(col)) continue;
+        if (first != 0 && col - last - 1 > max_gap) {
+            write_run(out, screen, row, first, last);
+            first = 0;
+        }
+        if (first == 0) first = col;
+        last = col;
+    }
+    if (first != 0) write_run(out, screen, row, first, last);
+    if (erase_tail) {
+        erase(out, row, tail, 0, at(tail));
+        for (int col = tail; col <= Screen::cols; ++col) cells_[base + static_cast<std::size_t>(col - 1)] = at(col);
+    }
 }
 
 void Renderer::place_cursor(std::string& out, const Screen& screen) {
@@ -196,7 +304,7 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
         const int shape = cursor_shape_code(screen.shape_start(), screen.shape_end());
         if (shape != cursor_shape_) {
             out += "\x1b[";  // CSI n SP q: DECSCUSR, set cursor shape
-            append_number(out, shape);
+            out += std::to_string(shape);
             out += " q";
             cursor_shape_ = shape;
         }
@@ -217,6 +325,7 @@ std::string Renderer::render(const Screen& screen) {
         cursor_visible_ = false;
         cursor_shape_ = 0;
         row_ = col_ = 1;
+        widest_col_ = 1;
         exact_ = true;
     }
     const auto& now = screen.cells();
@@ -225,19 +334,7 @@ std::string Renderer::render(const Screen& screen) {
         // Most presents change a cell or two: unchanged rows are passed over
         // whole, compared as bytes (a cell is two bytes, no padding).
         if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;
-        int first = 0;
-        int last = 0;
-        for (int col = 1; col <= Screen::cols; ++col) {
-            const std::size_t i = base + static_cast<std::size_t>(col - 1);
-            if (!repaint && cells_[i] == now[i]) continue;
-            if (first != 0 && col - last - 1 > max_gap) {
-                write_run(out, screen, row, first, last);
-                first = 0;
-            }
-            if (first == 0) first = col;
-            last = col;
-        }
-        if (first != 0) write_run(out, screen, row, first, last);
+        render_row(out, screen, row, repaint);
     }
     place_cursor(out, screen);
     known_ = true;

@@ -2,7 +2,9 @@
 // a terminal show it, sending only what changed since the last frame. It
 // keeps its own picture of the terminal (cells, cursor, colours in force),
 // so each present costs the changed characters, only the colour codes that
-// differ, and a cursor move where the terminal's cursor is not already there. Pure: no I/O, so its bytes are plain unit tests.
+// differ, the shortest cursor move where the terminal's cursor is not
+// already there, and an erase for runs of blanks. Pure: no I/O, so its
+// bytes are plain unit tests.
 #pragma once
 
 #include <array>
@@ -25,6 +27,10 @@ struct RenderOptions {
     ColorMode colors = ColorMode::truecolor;
     GlyphMode glyphs = GlyphMode::utf8;
     bool cursor_shapes = true;  // DECSCUSR understood (not on the Linux console)
+    // Erased cells take the background colour in force ("back colour
+    // erase"), so runs of blanks may go out as EL and ECH. GNU screen
+    // erases to the default colours instead.
+    bool erase_fills = true;
 };
 
 // 24-bit colour of a PC palette entry (0 to 15) on the VGA.
@@ -61,23 +67,37 @@ private:
     };
 
     Style style_of(std::uint8_t attr) const;
-    void set_style(std::string& out, std::uint8_t attr);
+    // The style for a blank: only its background (or reverse video) shows,
+    // so the foreground and blink in force are kept, saving their codes.
+    Style blank_style(std::uint8_t attr) const;
+    void set_style(std::string& out, const Style& s);
     void append_color(std::string& out, int pc_color, bool background) const;
     void move_to(std::string& out, int row, int col);
     // Whether the terminal cursor is known to stand exactly at (row, col).
     bool cursor_at(int row, int col) const { return exact_ && row_ == row && col_ == col; }
+    // Whether the cell can be drawn by an erase: a blank whose look is its
+    // background alone, which an erase reproduces.
+    bool erasable(const Cell& c) const;
+    // Erases from (row, col): `count` cells (ECH), or to the row's end (EL)
+    // when count is 0, in the background of `blank`.
+    void erase(std::string& out, int row, int col, int count, const Cell& blank);
     void write_run(std::string& out, const Screen& screen, int row, int first, int last);
+    void render_row(std::string& out, const Screen& screen, int row, bool repaint);
     void place_cursor(std::string& out, const Screen& screen);
 
     RenderOptions options_;
     bool known_ = false;
     std::array<Cell, Screen::rows * Screen::cols> cells_{};
     Style style_{};
-    int row_ = 0;  // terminal cursor, 0 when unknown (after column 80)
-    int col_ = 0;
+    int row_ = 0;  // terminal cursor row, 0 when not known (it may have wrapped)
+    int col_ = 0;  // terminal cursor column, 0 when not known
     // The terminal cursor is exactly at row_, col_: only single-column ASCII
     // was printed since the last absolute move (see write_run).
     bool exact_ = false;
+    // The column the cursor would stand in had every glyph printed since the
+    // last move been drawn two columns wide: beyond column 81, the row may
+    // have wrapped and is no longer known.
+    int widest_col_ = 0;
     bool cursor_visible_ = false;
     int cursor_shape_ = 0;  // DECSCUSR code in force, 0 the terminal's default
 };

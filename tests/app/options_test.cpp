@@ -176,7 +176,7 @@ TEST(Capabilities, TerminalChoiceFollowsTheEnvironment) {
     }
 }
 
-TEST(Capabilities, LinuxConsoleAndDumbTerminal) {
+TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
     const auto linux_choice = app::choose_terminal({"linux", {}, {}, true}, {});
     EXPECT_FALSE(linux_choice.setup.alternate_screen);
     EXPECT_TRUE(linux_choice.setup.clear_on_exit);
@@ -188,6 +188,14 @@ TEST(Capabilities, LinuxConsoleAndDumbTerminal) {
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
 
     EXPECT_NE(app::choose_terminal({"dumb", {}, {}, true}, {}).refusal, "");
+
+    // Blanks go out as erases except under GNU screen, which erases to the
+    // default colours; tmux also calls itself "screen".
+    EXPECT_TRUE(xterm_choice.render.erase_fills);
+    EXPECT_TRUE(linux_choice.render.erase_fills);
+    EXPECT_FALSE(app::choose_terminal({"screen.xterm-256color", {}, {}, true}, {}).render.erase_fills);
+    EXPECT_TRUE(app::choose_terminal({"screen-256color", {}, {}, true, true}, {}).render.erase_fills);
+    EXPECT_TRUE(app::choose_terminal({"tmux-256color", {}, {}, true}, {}).render.erase_fills);
     EXPECT_NE(app::choose_terminal({"dumb", {}, {}, true}, ColorMode::none).refusal, "");
 }
 

@@ -24,14 +24,33 @@ Renderer painted(const Screen& s, RenderOptions options = {}) {
     return r;
 }
 
+// A blank screen with one character of the colours 7 on 0 in the top left
+// corner, so that a renderer that painted it has those colours in force.
+Screen blank_with_mark() {
+    Screen s;
+    s.put_cell(1, 1, Cell{'x', make_attribute(7, 0)});
+    return s;
+}
+
 TEST(Renderer, FirstFrameClearsAndRepaintsEveryRow) {
     Screen s;
     Renderer r;
     const std::string bytes = r.render(s);
     EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J", 0), 0u);
-    // One absolute move per row, every row written in full.
+    // Each blank row is erased in its background, the next reached by CR LF.
+    EXPECT_NE(bytes.find("\x1b[48;2;0;0;0m\x1b[K"), std::string::npos);
+    std::string rows;
+    for (int row = 2; row <= Screen::rows; ++row) rows += "\r\n\x1b[K";
+    EXPECT_NE(bytes.find(rows), std::string::npos);
+    EXPECT_EQ(bytes.find(' '), std::string::npos);
+
+    // Where erasing does not fill with the colour in force, every row is
+    // written in full, from an absolute move.
+    Renderer plain(RenderOptions{ColorMode::truecolor, GlyphMode::utf8, true, false});
+    const std::string written = plain.render(s);
+    EXPECT_EQ(written.find("\x1b[K"), std::string::npos);
     for (int row = 2; row <= Screen::rows; ++row)
-        EXPECT_NE(bytes.find("\x1b[" + std::to_string(row) + "H" + std::string(80, ' ')), std::string::npos) << row;
+        EXPECT_NE(written.find("\r\n" + std::string(80, ' ')), std::string::npos) << row;
 }
 
 TEST(Renderer, UnchangedScreenCostsNothing) {
@@ -46,6 +65,8 @@ TEST(Renderer, TypingOneCharacterCostsAHandfulOfBytes) {
     s.function_key_line_off();
     s.set_color(15, 1);
     s.clear();
+    s.locate(1, 1);
+    s.print(">");  // the colour of the text is in force after the first paint
     s.locate(10, 20, 1);
     Renderer r = painted(s);
     s.print("A");
@@ -61,7 +82,8 @@ TEST(Renderer, SkipsTheMoveOnlyWhereTheCursorIsKnownToStand) {
     // frame, then a second one whose run is right behind the first frame's.
     // The move of the second run may go only when the row carried nothing
     // but ASCII since the last absolute move: a terminal that draws a box
-    // glyph double-width stands one column further on.
+    // glyph double-width stands one column further on. The row is still
+    // known, so a move to the column (CHA) is enough.
     struct Case {
         const char* what;
         int row;
@@ -72,9 +94,9 @@ TEST(Renderer, SkipsTheMoveOnlyWhereTheCursorIsKnownToStand) {
     };
     const std::vector<Case> cases = {
         {"ASCII then ASCII", 4, 10, "ab", "c", "c"},
-        {"a box glyph before", 4, 10, "a\xcd", "c", "\x1b[4;12Hc"},
-        {"a block glyph before", 4, 10, "\xdb", "c", "\x1b[4;11Hc"},
-        {"a PC symbol below 32", 4, 10, "\x10", "c", "\x1b[4;11Hc"},
+        {"a box glyph before", 4, 10, "a\xcd", "c", "\x1b[12Gc"},
+        {"a block glyph before", 4, 10, "\xdb", "c", "\x1b[11Gc"},
+        {"a PC symbol below 32", 4, 10, "\x10", "c", "\x1b[11Gc"},
         {"a box glyph after the move", 4, 10, "x", "\xba", "\xe2\x95\x91"},
         {"home row, column 1", 1, 1, "ab", "c", "c"},
     };
@@ -109,7 +131,7 @@ TEST(Renderer, ShownCursorIsPlacedAgainAfterAWideGlyph) {
     s.print("\xc4\xc4");  // two single lines; the cursor stands behind them
     // Where the terminal's cursor stands after them is not known: an
     // absolute move shows the cursor where the screen has it.
-    EXPECT_EQ(r.render(s), "\xe2\x94\x80\xe2\x94\x80\x1b[6;3H");
+    EXPECT_EQ(r.render(s), "\x1b[38;2;170;170;170m\xe2\x94\x80\xe2\x94\x80\x1b[3G");
     s.print("ab");  // ASCII after that move: no move at all
     EXPECT_EQ(r.render(s), "ab");
 }
@@ -142,6 +164,7 @@ TEST(Renderer, SendsOnlyTheColourCodesThatChange) {
     };
     for (const auto& c : cases) {
         Screen s;
+        s.put_cell(1, 1, Cell{'x', make_attribute(7, 0)});
         Renderer r = painted(s, RenderOptions{c.mode, GlyphMode::utf8, true});
         s.put_cell(5, 5, Cell{'X', make_attribute(c.fg, c.bg)});
         EXPECT_EQ(r.render(s), "\x1b[5;5H" + c.sgr + "X") << static_cast<int>(c.mode) << " " << c.fg << " on " << c.bg;
@@ -154,21 +177,106 @@ TEST(Renderer, BlinkTurnsOffWithItsOwnCode) {
     s.put_cell(3, 2, Cell{'b', make_attribute(7, 0)});
     Renderer r;
     const std::string bytes = r.render(s);
-    EXPECT_NE(bytes.find("\x1b[5ma\x1b[25mb"), std::string::npos);
+    EXPECT_NE(bytes.find(";5ma\x1b[25mb"), std::string::npos);
 }
 
-TEST(Renderer, EveryRunStartsWithAnAbsoluteMove) {
-    Screen s;
+TEST(Renderer, ShortGapsAreRewrittenAndLongOnesMovedOver) {
+    Screen s = blank_with_mark();
     Renderer r = painted(s);
     s.put_cell(7, 10, Cell{'a', 0x07});
     s.put_cell(7, 12, Cell{'b', 0x07});  // a short gap is rewritten, one run
     s.put_cell(7, 40, Cell{'c', 0x07});  // far away: a new run
     s.put_cell(8, 1, Cell{'d', 0x07});
-    EXPECT_EQ(r.render(s), "\x1b[7;10Ha b\x1b[7;40Hc\x1b[8Hd");
+    EXPECT_EQ(r.render(s), "\x1b[7;10Ha b\x1b[40Gc\r\nd");
+}
+
+TEST(Renderer, EachRunIsReachedByTheShortestMoveThatCannotGoWrong) {
+    // From the cursor standing right behind "ab" printed at (4,10), the next
+    // frame changes one cell. A move relative to the cursor is used only
+    // while its column is exactly known, one that keeps the row while the
+    // row is known.
+    struct Case {
+        const char* what;
+        std::string before;  // printed at (4,10) in the first frame
+        int row;
+        int col;
+        std::string move;
+    };
+    const std::string box40(40, '\xcd');
+    const std::vector<Case> cases = {
+        {"forward on the row", "ab", 4, 15, "\x1b[3C"},
+        {"one column forward", "ab", 4, 13, "\x1b[C"},
+        {"back on the row", "ab", 4, 11, "\x1b[11G"},
+        {"start of the row", "ab", 4, 1, "\r"},
+        {"start of the next row", "ab", 5, 1, "\r\n"},
+        {"start of a row further down", "ab", 6, 1, "\x1b[6H"},
+        {"another row", "ab", 5, 12, "\x1b[5;12H"},
+        {"forward after a box glyph", "a\xcd", 4, 20, "\x1b[20G"},
+        // 36 glyphs from column 10, drawn double-width, reach past column
+        // 80: the row may have wrapped. 35 end in column 79.
+        {"after glyphs that may have wrapped", box40.substr(0, 36), 4, 5, "\x1b[4;5H"},
+        {"after glyphs that cannot have wrapped", box40.substr(0, 35), 4, 5, "\x1b[5G"},
+    };
+    for (const auto& c : cases) {
+        Screen s = blank_with_mark();
+        Renderer r = painted(s);
+        s.locate(4, 10);
+        s.print(c.before);
+        r.render(s);
+        s.put_cell(c.row, c.col, Cell{'z', make_attribute(7, 0)});
+        EXPECT_EQ(r.render(s), c.move + "z") << c.what;
+    }
+}
+
+TEST(Renderer, RunsOfBlanksAreErasedInTheirBackground) {
+    // Row 6 holds "X" on colour 1 (blue) in columns 30 to 80; the next
+    // frame puts blanks on colour 2 (green) over `blank_first` to
+    // `blank_last` and "A" on colour 1 in the columns 30 to `text_last`
+    // outside them.
+    struct Case {
+        const char* what;
+        int blank_first;
+        int blank_last;
+        int text_last;
+        bool erase_fills;
+        std::string bytes;
+    };
+    const std::string a51(51, 'A');
+    const std::vector<Case> cases = {
+        {"to the row's end: EL", 30, 80, 80, true, "\x1b[6;30H\x1b[42m\x1b[K"},
+        {"a run's end: ECH", 30, 60, 60, true, "\x1b[6;30H\x1b[42m\x1b[31X"},
+        {"inside a run: ECH and a move on", 31, 59, 80, true,
+         "\x1b[6;30H\x1b[44mA\x1b[42m\x1b[29X\x1b[60G\x1b[44m" + a51.substr(0, 21)},
+        {"too short to erase", 31, 33, 80, true, "\x1b[6;30H\x1b[44mA\x1b[42m   \x1b[44m" + a51.substr(0, 47)},
+        {"no erase where it would not fill", 30, 80, 80, false, "\x1b[6;30H\x1b[42m" + std::string(51, ' ')},
+    };
+    for (const auto& c : cases) {
+        Screen s = blank_with_mark();
+        for (int col = 30; col <= 80; ++col) s.put_cell(6, col, Cell{'X', make_attribute(7, 1)});
+        Renderer r = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true, c.erase_fills});
+        for (int col = 30; col <= c.text_last; ++col)
+            s.put_cell(6, col, col >= c.blank_first && col <= c.blank_last ? Cell{' ', make_attribute(7, 2)}
+                                                                             : Cell{'A', make_attribute(7, 1)});
+        EXPECT_EQ(r.render(s), c.bytes) << c.what;
+    }
+}
+
+TEST(Renderer, BlanksKeepTheForegroundInForce) {
+    // Words in two colours with blanks between them: the blanks take the
+    // colour of the word before, whatever their own foreground.
+    Screen s = blank_with_mark();
+    Renderer r = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
+    const char* words[] = {"ab", " ", "cd", " ", "ef"};
+    const int fgs[] = {14, 7, 15, 3, 14};
+    int col = 10;
+    for (int i = 0; i < 5; ++i)
+        for (const char* p = words[i]; *p; ++p) s.put_cell(3, col++, Cell{static_cast<std::uint8_t>(*p), make_attribute(fgs[i], 0)});
+    EXPECT_EQ(r.render(s), "\x1b[3;10H\x1b[93mab \x1b[97mcd \x1b[93mef");
 }
 
 TEST(Renderer, GlyphModes) {
     Screen s;
+    s.put_cell(2, 1, Cell{'x', make_attribute(7, 0)});
     Renderer utf8 = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
     Renderer ascii = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::ascii, true});
     const std::string box = "\xc9\xcd\xbb\xb3\xdb\x1a";  // corner, double line, corner, bar, block, arrow
@@ -199,11 +307,11 @@ TEST(Renderer, CursorShownWithItsShapeAndHidden) {
 }
 
 TEST(Renderer, CursorAfterColumn80IsPlacedAgain) {
-    Screen s;
+    Screen s = blank_with_mark();
     s.locate(5, 80, 1);
     Renderer r = painted(s);
     s.print("x");  // wrap pending: the cursor still shows in column 80
-    EXPECT_EQ(r.render(s), "x\x1b[5;80H");
+    EXPECT_EQ(r.render(s), "x\x1b[80G");
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {

@@ -160,11 +160,15 @@ inline std::string first_difference(const Emulator& em, const console::Screen& s
             if (em.char_at(row, col) != want_ch)
                 return where + "shows U+" + std::to_string(em.char_at(row, col)) + " for character " +
                        std::to_string(want.ch);
-            std::string m = color_mismatch(em, got.fg, console::attribute_fg(want.attr), false, options.colors);
+            // A blank shows its background alone: its foreground and blink
+            // are not seen (an erase leaves them as they were).
+            const bool blank = want_ch == U' ';
+            std::string m =
+                blank ? "" : color_mismatch(em, got.fg, console::attribute_fg(want.attr), false, options.colors);
             if (!m.empty()) return where + "foreground " + std::to_string(console::attribute_fg(want.attr)) + ": " + m;
             m = color_mismatch(em, got.bg, console::attribute_bg(want.attr), true, options.colors);
             if (!m.empty()) return where + "background " + std::to_string(console::attribute_bg(want.attr)) + ": " + m;
-            if ((got.attrs.blink != 0) != console::attribute_blink(want.attr)) return where + "blink differs";
+            if (!blank && (got.attrs.blink != 0) != console::attribute_blink(want.attr)) return where + "blink differs";
             if (got.attrs.bold) return where + "bold";
         }
     }
