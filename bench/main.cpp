@@ -121,11 +121,14 @@ int main(int argc, char** argv) {
 
     // 3. Output volume.
     std::fprintf(stderr, "output volume of a pass ...\n");
-    const bench::VolumeResult v = bench::measure_output_volume(25);
+    const bench::VolumeResult v = bench::measure_output_volume(1);
     rows.push_back({"Bytes for a whole pass (" + std::to_string(v.frames) + " presents)", std::to_string(v.ours),
                     "<= 0.4 x ncurses", "ncurses " + std::to_string(v.curses),
                     ratio(static_cast<double>(v.ours), static_cast<double>(v.curses), 3),
                     verdict(static_cast<double>(v.ours) <= 0.4 * static_cast<double>(v.curses))});
+    rows.push_back({"Bytes for a whole pass, both in 16 colours", std::to_string(v.ours16), "",
+                    "ncurses " + std::to_string(v.curses),
+                    ratio(static_cast<double>(v.ours16), static_cast<double>(v.curses), 3), "info"});
     rows.push_back({"Bytes for a whole pass vs naive repaint", std::to_string(v.ours), "",
                     "full repaint " + std::to_string(v.naive),
                     ratio(static_cast<double>(v.ours), static_cast<double>(v.naive), 4), "info"});

@@ -32,6 +32,7 @@ VolumeResult measure_output_volume(std::size_t sample) {
     const RenderOptions curses_options{ColorMode::ansi16, GlyphMode::utf8, true};
     console::Renderer ours(ours_options);
     console::Renderer naive(ours_options);
+    console::Renderer ours16(curses_options);
     CursesMirror curses;
     dptest::Emulator ours_screen;
     dptest::Emulator curses_screen;
@@ -56,6 +57,7 @@ VolumeResult measure_output_volume(std::size_t sample) {
         const std::string b = curses.present(s);
         naive.invalidate();
         r.naive += naive.render(s).size();
+        r.ours16 += ours16.render(s).size();
         ours_screen.feed(a);
         curses_screen.feed(b);
         r.ours += a.size();

@@ -17,6 +17,7 @@ struct VolumeResult {
     std::size_t ours = 0;             // bytes of the renderer for the pass
     std::size_t curses = 0;           // bytes of ncurses for the pass
     std::size_t naive = 0;            // bytes of a full repaint per present
+    std::size_t ours16 = 0;           // bytes of the renderer in 16-colour mode, as ncurses sends colours
     std::size_t first_ours = 0;       // bytes of the first paint
     std::size_t first_curses = 0;
     std::size_t typed = 0;            // frames that differ in exactly one cell
