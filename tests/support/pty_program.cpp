@@ -22,6 +22,16 @@ bool same_modes(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(std::vector<std::string> args, int cols, int rows) {
+    std::vector<std::string> argv = {DP_DEMO_BINARY};
+    const auto data = sample_data_args();
+    argv.insert(argv.end(), data.begin(), data.end());
+    argv.insert(argv.end(), args.begin(), args.end());
+    start(std::move(argv), cols, rows);
+}
+
+PtyProgram::PtyProgram(Command command, int cols, int rows) { start(std::move(command.argv), cols, rows); }
+
+void PtyProgram::start(std::vector<std::string> argv_store, int cols, int rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -29,10 +39,6 @@ PtyProgram::PtyProgram(std::vector<std::string> args, int cols, int rows) {
     tcgetattr(slave_, &before_);
     int err[2];
     if (pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv_store = {DP_DEMO_BINARY};
-    const auto data = sample_data_args();
-    argv_store.insert(argv_store.end(), data.begin(), data.end());
-    argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_store) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -30,6 +30,11 @@ class PtyProgram {
 public:
     // Starts the program on the sample weeks with args, on a cols x rows terminal.
     explicit PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25);
+    // Another program on the terminal: argv[0] its path.
+    struct Command {
+        std::vector<std::string> argv;
+    };
+    explicit PtyProgram(Command command, int cols = 80, int rows = 25);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -63,6 +68,7 @@ public:
     std::string error_text();
 
 private:
+    void start(std::vector<std::string> argv, int cols, int rows);
     bool read_some(int timeout_ms);
 
     int master_ = -1;
