@@ -219,6 +219,9 @@ TEST(HostileFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
 TEST(HostileFiles, UnreadableFileIsReported) {
     // Root reads a file whatever its permissions: as root, the program runs
     // as "nobody", in a directory that user may enter and read.
+    if (dptest::run_process({DP_DEMO_BINARY, "--version"}, std::chrono::seconds(30), dptest::RunAs::unprivileged)
+            .status != 0)
+        GTEST_SKIP() << "the user nobody cannot run " << DP_DEMO_BINARY << " (a folder on its path is closed to it)";
     WeekDir dir;
     dir.place(dptest::read_file(std::string(DP_DATA) + "/" + week));
     ASSERT_EQ(chmod(dir.dir.path().c_str(), 0755), 0);
