@@ -1,5 +1,5 @@
-// The maker's texts: the notice line on row 25 of the opening screen and
-// the run-again prompt, and the contact lines of the closing screen. The
+// The maker's notice line on row 25 of the opening screen and of the
+// run-again prompt (the contact lines stand with the closing screen). The
 // firm, its address and telephone number are made up.
 #pragma once
 

@@ -57,12 +57,16 @@ TEST(ContactScreen, FrameLinesClicksAndTiming) {
     h.start();
     h.con.locate(3, 1);
     h.con.print("kept above the window");
+    h.con.locate(25, 1);
+    h.con.print("status line the window's clearing blanks");
     EXPECT_EQ(shell::run_contact_screen(h.demo), Scene::run_again);
     const auto& s = h.screen();
     EXPECT_EQ(h.tick(), 750);
     EXPECT_EQ(row_text(s, 3, 1, 21), "kept above the window");
     EXPECT_EQ(row_text(s, 24, 1), std::string(80, ' '));
     EXPECT_EQ(dptest::bg_at(s, 24, 1), 1);
+    EXPECT_EQ(row_text(s, 25, 1), std::string(80, ' '));
+    EXPECT_EQ(dptest::bg_at(s, 25, 1), 3);
     struct Corner { int row, col, code; };
     for (auto [row, col, code] : {Corner{10, 2, 201}, Corner{10, 79, 187}, Corner{23, 2, 200},
                                   Corner{23, 79, 188}, Corner{10, 40, 205}, Corner{23, 40, 205},
@@ -82,6 +86,12 @@ TEST(ContactScreen, FrameLinesClicksAndTiming) {
     EXPECT_EQ(h.backend.sounds().size(), non_blanks);
     EXPECT_EQ(s.view_top(), 10);
     EXPECT_EQ(s.view_bottom(), 23);
+    // The cursor waits under the last line, visible, in its thin shape 1 to 0.
+    EXPECT_EQ(h.con.csrlin(), 19);
+    EXPECT_EQ(h.con.pos(), 10);
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.shape_start(), 1);
+    EXPECT_EQ(s.shape_end(), 0);
 }
 
 TEST(ContactScreen, NoPauseCheckSpacebarIsTakenByThePrompt) {
