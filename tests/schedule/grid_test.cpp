@@ -16,6 +16,8 @@ using dptest::row_text;
 
 constexpr std::string_view heading =
     "NAME       SUNDAY   MONDAY   TUESDAY  WEDNESDY THURSDAY FRIDAY   SATURDAY HOURS";
+constexpr std::string_view key_bar =
+    " F1 MENU  F2 SAVE  F3 CHECK  F4 LOAD  F5 PRINT  F6 QUIT  F8 ESC  F9 + F10 HELP ";
 
 class GridTest : public ::testing::Test {
 protected:
@@ -163,6 +165,7 @@ TEST_F(GridTest, RefreshRewritesPersonHoursAndTotalOneColumnLeft) {
     model().person_hours[2] = 5;
     model().total_hours = 61;
     schedule::show_person_hours(h.demo, 3, 2);
+    EXPECT_FALSE(screen().cursor_visible());  // no cursor flickers over the figures
     EXPECT_EQ(row_text(screen(), 3, 75, 6), " 5    ");
     EXPECT_EQ(fg_at(screen(), 3, 76), 11);
     EXPECT_EQ(row_text(screen(), 4, 72, 7), "> 61   ");
@@ -175,7 +178,7 @@ TEST_F(GridTest, FunctionKeyBarThenGridEntry) {
     dptest::add_person(model(), "Ann", "AAAAAAA");
     draw();
     EXPECT_EQ(shell::show_function_key_bar(h.demo), shell::Scene::grid_loop);
-    EXPECT_EQ(row_text(screen(), 25, 1, 79), shell::function_key_bar_text);
+    EXPECT_EQ(row_text(screen(), 25, 1, 79), key_bar);
     for (int col : {1, 40, 79}) {
         EXPECT_EQ(fg_at(screen(), 25, col), 0);
         EXPECT_EQ(bg_at(screen(), 25, col), 3);
