@@ -46,10 +46,14 @@ void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {
     m.screen_id = id;
 }
 
+void bar(console::Console& con, std::string_view text) {
+    con.color(0, 11);
+    con.locate(25, 6);
+    con.print(text);
+}
+
 void status_bar(shell::Demo& demo, std::string_view text) {
-    demo.con.color(0, 11);
-    demo.con.locate(25, 6);
-    demo.con.print(text);
+    bar(demo.con, text);
     normal_colour(demo);
 }
 

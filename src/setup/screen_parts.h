@@ -38,6 +38,8 @@ void print_marked(shell::Demo& demo, std::string_view lead, std::string_view wor
 void wait_then_check(shell::Demo& demo, int ticks);
 // Records a new screen number, keeping the old one as the previous.
 void set_screen_id(schedule::ScheduleModel& m, std::int16_t id);
+// Prints `text` at 25, 6 in 0 on 11 and leaves 0 on 11 current.
+void bar(console::Console& con, std::string_view text);
 // Prints `text` at 25, 6 in 0 on 11, then returns to the normal colour.
 void status_bar(shell::Demo& demo, std::string_view text);
 

@@ -68,7 +68,9 @@ void draw_list(shell::Demo& demo) {
     con.tab(47);
     con.print(no_department);
     con.cursor(false);
-    status_bar(demo, keys_bar);
+    // The bar's colour stays current: the rename sets its own, and the
+    // changes menu that follows blanks its inside with this foreground.
+    bar(con, keys_bar);
 }
 
 // The scripted change: explains the screen, selects station 1 and types

@@ -6,6 +6,10 @@
 #include "headless.h"
 #include "setup/dispatcher.h"
 #include "setup/menu.h"
+#include "setup/message_screen.h"
+#include "setup/personnel_screen.h"
+#include "setup/shifts_screen.h"
+#include "setup/station_screen.h"
 #include "shell/narrator.h"
 #include "tour_fixture.h"
 
@@ -109,6 +113,35 @@ TEST(Dispatcher, KeepsTheGridCursorForTheNextDrawing) {
     EXPECT_EQ(ed.restore_cursor, 1);
     EXPECT_EQ(ed.saved_row, 12);
     EXPECT_EQ(ed.saved_col, 31);
+}
+
+TEST(Menu, BlanksItsInsideInTheForegroundTheLastScreenLeftCurrent) {
+    // The menu frame changes only the background before blanking, so each
+    // screen's closing colour shows in the blank cells of the next menu.
+    struct Case {
+        const char* screen;
+        Scene (*run)(shell::Demo&);
+        int fg;
+    };
+    const Case cases[] = {
+        {"personnel", setup::run_personnel_screen, 15},  // its closing narration
+        {"shifts", setup::run_shifts_screen, 7},
+        {"station", setup::run_station_screen, 0},  // its function-key bar
+        {"message", setup::run_message_screen, 7},
+    };
+    for (const Case& c : cases) {
+        dptest::HeadlessDemo h;
+        h.start();
+        dptest::fill_small_schedule(h.demo.state.model);
+        c.run(h.demo);
+        setup::read_menu_key(h.demo);
+        const auto& s = h.screen();
+        for (auto [row, col] : {std::pair{4, 27}, std::pair{16, 40}, std::pair{17, 56}}) {
+            EXPECT_EQ(s.read_char(row, col), ' ') << c.screen << " " << row << "," << col;
+            EXPECT_EQ(fg_at(s, row, col), c.fg) << c.screen << " " << row << "," << col;
+            EXPECT_EQ(bg_at(s, row, col), 1) << c.screen << " " << row << "," << col;
+        }
+    }
 }
 
 TEST(Menu, HighlightBarOfTheLastItemIsOneColumnShorter) {
