@@ -137,6 +137,9 @@ Decoded decode_one(std::string_view bytes) {
     }
     if (b == '\r' || b == '\n') return {1, plain('\r')};
     if (b == '\x7f') return {1, plain('\b')};  // DEL from the backspace key
+    // A lone code 0 would read as the start of an extended key: NUL is the
+    // ctrl-@ key and comes out as the PC gives it, 0 and scan code 3.
+    if (b == '\0') return {1, extended_key(scan::ctrl_at)};
     if (static_cast<unsigned char>(b) < 0x80) return {1, plain(b)};
     return utf8_character(bytes);
 }

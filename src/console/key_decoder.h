@@ -17,6 +17,7 @@ namespace console {
 // PC scan codes of the extended keys a terminal can send.
 namespace scan {
 inline constexpr std::uint8_t unknown = 0;  // a sequence this decoder does not know
+inline constexpr std::uint8_t ctrl_at = 3;  // ctrl-@ (ctrl-space), which sends NUL
 inline constexpr std::uint8_t shift_tab = 15;
 inline constexpr std::uint8_t f1 = 59;      // F1 to F10 are 59 to 68
 inline constexpr std::uint8_t f11 = 133;

@@ -22,6 +22,26 @@ TEST(VirtualDelay, ZeroAndNegativeReturnAtOnceOthersAdvanceExactly) {
     EXPECT_EQ(presents, 2);  // presented before each wait
 }
 
+TEST(VirtualDelay, IsCountedFromTheCallNotFromTheEndOfTheScreenUpdate) {
+    // A slow terminal: showing the screen takes `present_ticks` of the clock.
+    struct Case { int present_ticks; int delay; std::int64_t end; };
+    const Case cases[] = {
+        {0, 2, 2},  // nothing to show: the delay alone
+        {1, 2, 2},  // the update runs inside the delay, the pace holds
+        {3, 2, 3},  // an update longer than the delay: no wait after it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.present_ticks);
+        console::HeadlessBackend backend;
+        console::Console con(backend);
+        backend.add_observer([&](const console::Screen&, std::int64_t tick) {
+            backend.sleep_until(tick + c.present_ticks);
+        });
+        con.delay(c.delay);
+        EXPECT_EQ(con.tick(), c.end);
+    }
+}
+
 TEST(VirtualKeys, KeysWaitUntilTheirTickAndQueueInOrder) {
     console::HeadlessBackend backend;
     console::Console con(backend);

@@ -38,6 +38,7 @@ TEST(KeyDecoder, DecodesEachKeyToOneResult) {
         {"carriage return is Enter", "\r", "\r"},
         {"line feed counts as Enter 13", "\n", "\r"},
         {"DEL is backspace", "\x7f", "\b"},
+        {"NUL (ctrl-@) is an extended key, never a lone 0", std::string(1, '\0'), extended_key(scan::ctrl_at)},
         {"F1 as SS3", "\x1bOP", extended_key(59)},
         {"F1 as VT220", "\x1b[11~", extended_key(59)},
         {"F1 on the Linux console", "\x1b[[A", extended_key(59)},
