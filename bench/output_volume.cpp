@@ -4,7 +4,6 @@
 #include "console/headless_backend.h"
 #include "console/renderer.h"
 #include "curses_mirror.h"
-#include "shell/demo.h"
 #include "shell/scene_sequence.h"
 #include "vterm_emulator.h"
 
@@ -75,13 +74,7 @@ VolumeResult measure_output_volume(std::size_t sample) {
         last = s;
         ++r.frames;
     });
-    console::Console con(backend);
-    shell::Demo demo(con);
-    try {
-        shell::run_demo(demo);
-    } catch (const console::ScriptExhausted&) {
-        // The run-again prompt waits for a key the script does not have.
-    }
+    shell::run_demo_on(backend);  // ends at the run-again prompt, the script used up
     check(last);
     r.pass_ticks = backend.now();
     return r;

@@ -17,7 +17,6 @@
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "pty_child.h"
-#include "shell/demo.h"
 #include "shell/scene_sequence.h"
 
 namespace bench {
@@ -96,13 +95,8 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
         if (prompts == 10) r.rss_tenth_kb = resident_kb();
         if (prompts == passes) r.rss_last_kb = resident_kb();
     });
-    console::Console con(backend);
-    shell::Demo demo(con);
     const std::int64_t start = console::monotonic_ns();
-    try {
-        shell::run_demo(demo);
-    } catch (const console::ScriptExhausted&) {
-    }
+    shell::run_demo_on(backend);
     r.ms_per_pass = static_cast<double>(console::monotonic_ns() - start) / 1e6 / passes;
     r.complete = prompts == passes && backend.script().empty() && backend.now() == pass_ticks * passes;
     return r;

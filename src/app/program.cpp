@@ -36,13 +36,7 @@ int run_headless(const Options& o) {
             recorder->frame(s, static_cast<double>(tick) / ticks_per_second);
         });
     }
-    console::Console con(backend);
-    shell::Demo demo(con);
-    try {
-        shell::run_demo(demo);
-    } catch (const console::ScriptExhausted&) {
-        // No key left for a wait: the run ends as if told to quit.
-    }
+    shell::run_demo_on(backend);
     if (recorder) recorder->close();
     return exit_ok;
 }

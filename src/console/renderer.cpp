@@ -181,7 +181,7 @@ void Renderer::move_to(std::string& out, int row, int col) {
         std::string cha;
         append_csi(cha, col, 'G');  // CHA: column absolute
         consider(std::move(cha));
-        if (exact_ && col_ != 0 && col > col_) {
+        if (exact() && col > col_) {
             std::string cuf;
             append_csi(cuf, col - col_, 'C');  // CUF: cursor forward
             consider(std::move(cuf));
@@ -193,7 +193,6 @@ void Renderer::move_to(std::string& out, int row, int col) {
     row_ = row;
     col_ = col;
     widest_col_ = col;
-    exact_ = true;
 }
 
 Renderer::Style Renderer::blank_style(std::uint8_t attr) const {
@@ -246,7 +245,6 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
         set_style(out, c.ch == ' ' ? blank_style(c.attr) : style_of(c.attr));
         append_glyph(out, c.ch, options_.glyphs);
         const bool narrow = single_column(c.ch, options_.glyphs);
-        if (!narrow) exact_ = false;
         widest_col_ += narrow ? 1 : 2;
         ++col_;
         keep(col);
@@ -326,7 +324,6 @@ std::string Renderer::render(const Screen& screen) {
         cursor_shape_ = 0;
         row_ = col_ = 1;
         widest_col_ = 1;
-        exact_ = true;
     }
     const auto& now = screen.cells();
     for (int row = 1; row <= Screen::rows; ++row) {

@@ -74,7 +74,11 @@ private:
     void append_color(std::string& out, int pc_color, bool background) const;
     void move_to(std::string& out, int row, int col);
     // Whether the terminal cursor is known to stand exactly at (row, col).
-    bool cursor_at(int row, int col) const { return exact_ && row_ == row && col_ == col; }
+    bool cursor_at(int row, int col) const { return exact() && row_ == row && col_ == col; }
+    // The terminal cursor is exactly at row_, col_: only single-column ASCII
+    // was printed since the last absolute move, so the widest the glyphs
+    // could have been is the width they were (see write_run).
+    bool exact() const { return row_ != 0 && col_ != 0 && widest_col_ == col_; }
     // Whether the cell can be drawn by an erase: a blank whose look is its
     // background alone, which an erase reproduces.
     bool erasable(const Cell& c) const;
@@ -91,9 +95,6 @@ private:
     Style style_{};
     int row_ = 0;  // terminal cursor row, 0 when not known (it may have wrapped)
     int col_ = 0;  // terminal cursor column, 0 when not known
-    // The terminal cursor is exactly at row_, col_: only single-column ASCII
-    // was printed since the last absolute move (see write_run).
-    bool exact_ = false;
     // The column the cursor would stand in had every glyph printed since the
     // last move been drawn two columns wide: beyond column 81, the row may
     // have wrapped and is no longer known.

@@ -69,4 +69,14 @@ Scene run_demo(Demo& demo, Scene first, const std::function<bool(Scene)>& stop) 
     return next;
 }
 
+void run_demo_on(console::Backend& backend) {
+    console::Console con(backend);
+    Demo demo(con);
+    try {
+        run_demo(demo);
+    } catch (const console::ScriptExhausted&) {
+        // No key left for a wait: the run is over, as if told to quit.
+    }
+}
+
 }  // namespace shell

@@ -16,5 +16,8 @@ Scene run_scene(Scene scene, Demo& demo);
 // holds for the scene about to run; returns that scene (quit at the end).
 Scene run_demo(Demo& demo, Scene first = Scene::startup,
                const std::function<bool(Scene)>& stop = {});
+// Runs a whole demonstration on `backend` from start-up until it quits, or
+// until a headless backend's key script has no key left for a wait.
+void run_demo_on(console::Backend& backend);
 
 }  // namespace shell

@@ -101,12 +101,7 @@ TEST(LongRun, AThousandPassesShowTheSameFramesInFlatMemoryAndConstantStack) {
         mix(r.digest, dptest::frame_hash(s));
         ++r.frames;
     });
-    console::Console con(backend);
-    shell::Demo demo(con);
-    try {
-        shell::run_demo(demo);
-    } catch (const console::ScriptExhausted&) {
-    }
+    shell::run_demo_on(backend);
 
     ASSERT_EQ(record.size(), static_cast<std::size_t>(passes));
     ASSERT_GT(record[0].frames, 1000u);

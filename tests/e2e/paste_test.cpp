@@ -63,12 +63,7 @@ Pass run_pass(const std::vector<std::pair<std::int64_t, std::string>>& keys) {
             pass.mid_first_sentence = t;
     });
     PollLog log(backend);
-    console::Console con(log);
-    shell::Demo demo(con);
-    try {
-        shell::run_demo(demo);
-    } catch (const console::ScriptExhausted&) {
-    }
+    shell::run_demo_on(log);
     pass.polls = std::move(log.polls);
     return pass;
 }
