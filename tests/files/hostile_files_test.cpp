@@ -6,7 +6,6 @@
 // files are fixtures named for their fault; the big ones, random bytes and
 // the sample week cut after every field are made here at run time.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
