@@ -55,6 +55,9 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
         choice.setup.cursor_shapes = false;
     }
     choice.render.cursor_shapes = choice.setup.cursor_shapes;
+    // The Linux console has no bright backgrounds (SGR 100 to 107), so a
+    // full block in a bright colour keeps its glyph there.
+    choice.render.bright_backgrounds = !linux_console;
     // GNU screen (TERM screen..., and no TMUX) erases to the default colours
     // rather than the background in force, unless told otherwise.
     const bool gnu_screen = env.term && env.term->rfind("screen", 0) == 0 && !env.in_tmux;

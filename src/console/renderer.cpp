@@ -27,6 +27,13 @@ int luminance(int pc_color) {
     return static_cast<int>(299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF));
 }
 
+// Whether a PC colour is light: lighter than the dark grey (8). Without
+// colours a light background shows as reverse video: green, cyan, brown and
+// white, the status bars, the analysis panel and the selected menu item.
+bool light(int pc_color) { return luminance(pc_color) > luminance(8); }
+
+constexpr std::uint8_t full_block = 219;
+
 // ASCII look-alike of a code page 437 character.
 char ascii_glyph(std::uint8_t ch) {
     if (ch >= 32 && ch < 127) return static_cast<char>(ch);
@@ -81,6 +88,10 @@ constexpr int min_erase_at_end = 5;
 constexpr int min_erase_inside = 10;
 // Changed cells in a row's blank end for which EL beats writing them.
 constexpr int min_erase_tail = 3;
+// Cells between the cursor and a run that are rewritten rather than moved
+// over: CUF costs 3 bytes for one column and 4 for up to nine, each
+// rewritten ASCII cell one.
+constexpr int max_rewrite = 3;
 
 // CSI n <final>, the number left out where it is the default 1.
 void append_csi(std::string& out, int n, char final) {
@@ -105,7 +116,12 @@ Renderer::Style Renderer::style_of(std::uint8_t attr) const {
     Style s;
     s.blink = attribute_blink(attr);
     if (options_.colors == ColorMode::none) {
-        s.reverse = luminance(attribute_bg(attr)) > luminance(attribute_fg(attr));
+        // Without colours, a light background is reverse video and a bright
+        // foreground bold: the analysis window's highlighted figures (yellow
+        // on cyan) stand out from the others (black on cyan), the keys named
+        // in bright white from the text around them.
+        s.reverse = light(attribute_bg(attr));
+        s.bold = attribute_fg(attr) >= 8;
     } else {
         s.fg = attribute_fg(attr);
         s.bg = attribute_bg(attr);
@@ -130,9 +146,10 @@ void Renderer::append_color(std::string& out, int pc_color, bool background) con
             append_number(out, xterm256_of_pc(pc_color));
             break;
         case ColorMode::ansi16:
-            // Bright foregrounds are the colours 90 to 97, never bold.
+            // Bright colours are 90 to 97 (and backgrounds 100 to 107, which
+            // only full blocks drawn as blanks use), never bold.
             if (background)
-                append_number(out, 40 + ansi_of_pc(pc_color));
+                append_number(out, (pc_color < 8 ? 40 : 100) + ansi_of_pc(pc_color));
             else
                 append_number(out, (pc_color < 8 ? 30 : 90) + ansi_of_pc(pc_color));
             break;
@@ -158,6 +175,7 @@ void Renderer::set_style(std::string& out, const Style& s) {
     }
     if (s.blink != style_.blink) add(s.blink ? "5" : "25");        // SGR blink on / off
     if (s.reverse != style_.reverse) add(s.reverse ? "7" : "27");  // SGR reverse on / off
+    if (s.bold != style_.bold) add(s.bold ? "1" : "22");            // SGR bold on / off
     out += "\x1b[";  // CSI
     out += codes;
     out += 'm';      // SGR
@@ -195,25 +213,74 @@ void Renderer::move_to(std::string& out, int row, int col) {
     widest_col_ = col;
 }
 
-Renderer::Style Renderer::blank_style(std::uint8_t attr) const {
+bool Renderer::block_as_blank(int color) const {
+    switch (options_.colors) {
+        case ColorMode::truecolor:
+        case ColorMode::ansi256:
+        case ColorMode::none:  // reverse video shows the terminal's own colour
+            return true;
+        case ColorMode::ansi16:
+            return color < 8 || options_.bright_backgrounds;
+    }
+    return false;
+}
+
+Renderer::Look Renderer::look_of(const Cell& c) const {
+    Look look{c.ch, style_of(c.attr), c.ch == ' '};
+    // A full block covers its cell with its colour: as a blank on that
+    // colour it shows no seams between cells and needs no glyph the locale
+    // may lack. A blinking one keeps its glyph, which blinks.
+    const int fg = attribute_fg(c.attr);
+    if (c.ch == full_block && !look.style.blink && block_as_blank(fg)) {
+        look.ch = ' ';
+        look.blank = true;
+        if (options_.colors == ColorMode::none) {
+            look.style.reverse = light(fg);
+            look.style.bold = false;
+        } else {
+            look.style.bg = fg;
+        }
+    }
+    return look;
+}
+
+Renderer::Style Renderer::send_style(const Look& look) const {
+    if (!look.blank) return look.style;
     Style s = style_;
-    const Style wanted = style_of(attr);
-    s.bg = wanted.bg;
-    s.reverse = wanted.reverse;
+    s.bg = look.style.bg;
+    s.reverse = look.style.reverse;
     return s;
 }
 
 bool Renderer::erasable(const Cell& c) const {
-    return options_.erase_fills && c.ch == ' ' && !style_of(c.attr).reverse;
+    if (!options_.erase_fills) return false;
+    const Look look = look_of(c);
+    return look.blank && !look.style.reverse;
 }
 
 void Renderer::erase(std::string& out, int row, int col, int count, const Cell& blank) {
     if (!cursor_at(row, col)) move_to(out, row, col);
-    set_style(out, blank_style(blank.attr));
+    set_style(out, send_style(look_of(blank)));
     if (count == 0)
         out += "\x1b[K";  // EL: erase to the end of the line
     else
         append_csi(out, count, 'X');  // ECH: erase characters
+}
+
+bool Renderer::rewrite_up_to(std::string& out, const Screen& screen, int row, int col) {
+    if (!exact() || row_ != row || col <= col_ || col - col_ > max_rewrite) return false;
+    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols - 1);
+    for (int k = col_; k < col; ++k) {
+        const Cell& c = screen.cells()[base + static_cast<std::size_t>(k)];
+        const Look look = look_of(c);
+        if (!(cells_[base + static_cast<std::size_t>(k)] == c) || !single_column(look.ch, options_.glyphs) ||
+            send_style(look) != style_)
+            return false;
+    }
+    for (int k = col_; k < col; ++k) append_glyph(out, look_of(screen.cells()[base + static_cast<std::size_t>(k)]).ch, options_.glyphs);
+    widest_col_ += col - col_;
+    col_ = col;
+    return true;
 }
 
 void Renderer::write_run(std::string& out, const Screen& screen, int row, int first, int last) {
@@ -223,16 +290,16 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
     // on this row and nothing but ASCII since (each byte one column on every
     // terminal). That is the common case of a typed character, whose cell
     // is where the last one left the cursor.
-    if (!cursor_at(row, first)) move_to(out, row, first);
+    if (!cursor_at(row, first) && !rewrite_up_to(out, screen, row, first)) move_to(out, row, first);
     const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols - 1);
     auto at = [&](int col) -> const Cell& { return screen.cells()[base + static_cast<std::size_t>(col)]; };
     auto keep = [&](int col) { cells_[base + 1 + static_cast<std::size_t>(col - 1)] = at(col); };
     for (int col = first; col <= last;) {
         const Cell& c = at(col);
         if (erasable(c)) {
-            const int bg = style_of(c.attr).bg;
+            const int bg = look_of(c).style.bg;
             int end = col;
-            while (end < last && erasable(at(end + 1)) && style_of(at(end + 1).attr).bg == bg) ++end;
+            while (end < last && erasable(at(end + 1)) && look_of(at(end + 1)).style.bg == bg) ++end;
             const int count = end - col + 1;
             if (count >= (end == last ? min_erase_at_end : min_erase_inside)) {
                 erase(out, row, col, count, c);
@@ -242,9 +309,10 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
                 continue;
             }
         }
-        set_style(out, c.ch == ' ' ? blank_style(c.attr) : style_of(c.attr));
-        append_glyph(out, c.ch, options_.glyphs);
-        const bool narrow = single_column(c.ch, options_.glyphs);
+        const Look look = look_of(c);
+        set_style(out, send_style(look));
+        append_glyph(out, look.ch, options_.glyphs);
+        const bool narrow = single_column(look.ch, options_.glyphs);
         widest_col_ += narrow ? 1 : 2;
         ++col_;
         keep(col);
@@ -265,8 +333,8 @@ void Renderer::render_row(std::string& out, const Screen& screen, int row, bool 
     // The row's blank end: from `tail` on, blanks of one background.
     int tail = Screen::cols + 1;
     if (erasable(at(Screen::cols))) {
-        const int bg = style_of(at(Screen::cols).attr).bg;
-        while (tail > 1 && erasable(at(tail - 1)) && style_of(at(tail - 1).attr).bg == bg) --tail;
+        const int bg = look_of(at(Screen::cols)).style.bg;
+        while (tail > 1 && erasable(at(tail - 1)) && look_of(at(tail - 1)).style.bg == bg) --tail;
     }
     int changed_in_tail = 0;
     for (int col = tail; col <= Screen::cols; ++col) changed_in_tail += changed(col) ? 1 : 0;
@@ -297,7 +365,8 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
         cursor_visible_ = false;
         return;
     }
-    if (!cursor_at(screen.raw_row(), screen.raw_col())) move_to(out, screen.raw_row(), screen.raw_col());
+    if (!cursor_at(screen.raw_row(), screen.raw_col()) && !rewrite_up_to(out, screen, screen.raw_row(), screen.raw_col()))
+        move_to(out, screen.raw_row(), screen.raw_col());
     if (options_.cursor_shapes) {
         const int shape = cursor_shape_code(screen.shape_start(), screen.shape_end());
         if (shape != cursor_shape_) {

@@ -31,6 +31,9 @@ struct RenderOptions {
     // erase"), so runs of blanks may go out as EL and ECH. GNU screen
     // erases to the default colours instead.
     bool erase_fills = true;
+    // The 16-colour terminal has the bright backgrounds (SGR 100 to 107),
+    // so a full block of a bright colour can go out as a blank on it.
+    bool bright_backgrounds = true;
 };
 
 // 24-bit colour of a PC palette entry (0 to 15) on the VGA.
@@ -60,16 +63,30 @@ private:
     // mode can express.
     struct Style {
         int fg = -1;
-        int bg = -1;
+        int bg = -1;  // 0 to 7, or 8 to 15 behind a full block drawn as a blank
         bool blink = false;
         bool reverse = false;
+        bool bold = false;
         friend bool operator==(const Style&, const Style&) = default;
+    };
+    // How one cell goes out: the character sent and the style it needs. A
+    // blank shows its background alone; so does a full block drawn as a
+    // blank on the block's colour.
+    struct Look {
+        std::uint8_t ch = ' ';
+        Style style;
+        bool blank = false;
     };
 
     Style style_of(std::uint8_t attr) const;
-    // The style for a blank: only its background (or reverse video) shows,
-    // so the foreground and blink in force are kept, saving their codes.
-    Style blank_style(std::uint8_t attr) const;
+    Look look_of(const Cell& c) const;
+    // Whether a full block of PC colour `color` can be shown as a blank on
+    // that colour: wherever the colour mode has it as a background.
+    bool block_as_blank(int color) const;
+    // The style a cell goes out in: a blank keeps the foreground, blink and
+    // bold in force, saving their codes, and takes its background (or
+    // reverse video).
+    Style send_style(const Look& look) const;
     void set_style(std::string& out, const Style& s);
     void append_color(std::string& out, int pc_color, bool background) const;
     void move_to(std::string& out, int row, int col);
@@ -85,6 +102,10 @@ private:
     // Erases from (row, col): `count` cells (ECH), or to the row's end (EL)
     // when count is 0, in the background of `blank`.
     void erase(std::string& out, int row, int col, int count, const Cell& blank);
+    // Moves the cursor on to (row, col) by writing the cells before it
+    // again, where they go out in the style in force and cost less than a
+    // move; false (nothing written) where they do not.
+    bool rewrite_up_to(std::string& out, const Screen& screen, int row, int col);
     void write_run(std::string& out, const Screen& screen, int row, int first, int last);
     void render_row(std::string& out, const Screen& screen, int row, bool repaint);
     void place_cursor(std::string& out, const Screen& screen);

@@ -181,11 +181,13 @@ TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
     EXPECT_FALSE(linux_choice.setup.alternate_screen);
     EXPECT_TRUE(linux_choice.setup.clear_on_exit);
     EXPECT_FALSE(linux_choice.render.cursor_shapes);
+    EXPECT_FALSE(linux_choice.render.bright_backgrounds);
 
     const auto xterm_choice = app::choose_terminal({"xterm", {}, {}, true}, {});
     EXPECT_TRUE(xterm_choice.setup.alternate_screen);
     EXPECT_FALSE(xterm_choice.setup.clear_on_exit);
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
+    EXPECT_TRUE(xterm_choice.render.bright_backgrounds);
 
     EXPECT_NE(app::choose_terminal({"dumb", {}, {}, true}, {}).refusal, "");
 

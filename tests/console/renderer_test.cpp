@@ -95,7 +95,7 @@ TEST(Renderer, SkipsTheMoveOnlyWhereTheCursorIsKnownToStand) {
     const std::vector<Case> cases = {
         {"ASCII then ASCII", 4, 10, "ab", "c", "c"},
         {"a box glyph before", 4, 10, "a\xcd", "c", "\x1b[12Gc"},
-        {"a block glyph before", 4, 10, "\xdb", "c", "\x1b[11Gc"},
+        {"a half-block glyph before", 4, 10, "\xdf", "c", "\x1b[11Gc"},
         {"a PC symbol below 32", 4, 10, "\x10", "c", "\x1b[11Gc"},
         {"a box glyph after the move", 4, 10, "x", "\xba", "\xe2\x95\x91"},
         {"home row, column 1", 1, 1, "ab", "c", "c"},
@@ -158,9 +158,12 @@ TEST(Renderer, SendsOnlyTheColourCodesThatChange) {
         {ColorMode::ansi256, 6, 3, "\x1b[38;5;130;48;5;37m"},
         {ColorMode::truecolor, 6, 0, "\x1b[38;2;170;85;0m"},
         {ColorMode::truecolor, 12, 5, "\x1b[38;2;255;85;85;48;2;170;0;170m"},
-        {ColorMode::none, 0, 3, "\x1b[7m"},       // dark on light: reverse video
-        {ColorMode::none, 15, 1, ""},             // light on dark: nothing to send
-        {ColorMode::none, 30, 1, "\x1b[5m"},      // blink stays without colours
+        {ColorMode::none, 0, 3, "\x1b[7m"},       // light background: reverse video
+        {ColorMode::none, 0, 7, "\x1b[7m"},       // the selected menu item
+        {ColorMode::none, 14, 3, "\x1b[7;1m"},    // a highlighted figure: reversed and bold
+        {ColorMode::none, 7, 1, ""},              // normal text: nothing to send
+        {ColorMode::none, 15, 1, "\x1b[1m"},      // a key named in bright white: bold
+        {ColorMode::none, 30, 1, "\x1b[5;1m"},    // blink stays without colours
     };
     for (const auto& c : cases) {
         Screen s;
@@ -204,8 +207,10 @@ TEST(Renderer, EachRunIsReachedByTheShortestMoveThatCannotGoWrong) {
     };
     const std::string box40(40, '\xcd');
     const std::vector<Case> cases = {
-        {"forward on the row", "ab", 4, 15, "\x1b[3C"},
-        {"one column forward", "ab", 4, 13, "\x1b[C"},
+        {"forward on the row", "ab", 4, 17, "\x1b[5C"},
+        {"over one blank in the colours in force", "ab", 4, 13, " "},
+        {"over three blanks in the colours in force", "ab", 4, 15, "   "},
+        {"over four blanks", "ab", 4, 16, "\x1b[4C"},
         {"back on the row", "ab", 4, 11, "\x1b[11G"},
         {"start of the row", "ab", 4, 1, "\r"},
         {"start of the next row", "ab", 5, 1, "\r\n"},
@@ -279,11 +284,77 @@ TEST(Renderer, GlyphModes) {
     s.put_cell(2, 1, Cell{'x', make_attribute(7, 0)});
     Renderer utf8 = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
     Renderer ascii = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::ascii, true});
-    const std::string box = "\xc9\xcd\xbb\xb3\xdb\x1a";  // corner, double line, corner, bar, block, arrow
+    const std::string box = "\xc9\xcd\xbb\xb3\xb1\x1a";  // corner, double line, corner, bar, shade, arrow
     s.locate(1, 1);
     s.print(box);
-    EXPECT_EQ(utf8.render(s), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x88\xe2\x86\x92");
+    EXPECT_EQ(utf8.render(s), "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x92\xe2\x86\x92");
     EXPECT_EQ(ascii.render(s), "\x1b[H+=+|#>");
+}
+
+TEST(Renderer, CellsBeforeARunAreRewrittenOnlyWhereThatIsRightAndCheaper) {
+    // "ab" printed at (4,10) in 7 on 0 leaves the cursor at column 12 and
+    // those colours in force; then "z" goes to column 14, past the two
+    // cells in columns 12 and 13 as the first frame left them.
+    struct Case {
+        const char* what;
+        Cell skipped;
+        std::string bytes;
+    };
+    const std::uint8_t in_force = make_attribute(7, 0);
+    const std::vector<Case> cases = {
+        {"blanks in the colours in force", Cell{' ', in_force}, "  z"},
+        {"blanks whose foreground differs (it does not show)", Cell{' ', make_attribute(14, 0)}, "  z"},
+        {"ASCII in the colours in force", Cell{'q', in_force}, "qqz"},
+        {"blanks on another background", Cell{' ', make_attribute(7, 1)}, "\x1b[2Cz"},
+        {"ASCII in another colour", Cell{'q', make_attribute(14, 0)}, "\x1b[2Cz"},
+        {"box glyphs, whose width is not known", Cell{205, in_force}, "\x1b[2Cz"},
+    };
+    for (const auto& c : cases) {
+        Screen s = blank_with_mark();
+        s.put_cell(4, 12, c.skipped);
+        s.put_cell(4, 13, c.skipped);
+        Renderer r = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
+        s.locate(4, 10);
+        s.print("ab");
+        r.render(s);
+        s.put_cell(4, 14, Cell{'z', in_force});
+        EXPECT_EQ(r.render(s), c.bytes) << c.what;
+    }
+}
+
+TEST(Renderer, FullBlocksGoOutAsBlanksOnTheirColourWhereItCanBeABackground) {
+    // From a painted screen of 7 on 0, one full block of `fg` on blue.
+    struct Case {
+        const char* what;
+        RenderOptions options;
+        int fg;
+        std::string bytes;
+    };
+    const RenderOptions no_bright{ColorMode::ansi16, GlyphMode::utf8, true, true, false};
+    const std::vector<Case> cases = {
+        {"truecolor", {ColorMode::truecolor, GlyphMode::utf8, true}, 3, "\x1b[48;2;0;170;170m "},
+        {"256 colours", {ColorMode::ansi256, GlyphMode::utf8, true}, 14, "\x1b[48;5;227m "},
+        {"16 colours, dark colour", {ColorMode::ansi16, GlyphMode::utf8, true}, 4, "\x1b[41m "},
+        {"16 colours, bright colour", {ColorMode::ansi16, GlyphMode::utf8, true}, 12, "\x1b[101m "},
+        {"16 colours without bright backgrounds", no_bright, 12, "\x1b[91;44m\xe2\x96\x88"},
+        {"16 colours without bright backgrounds, dark colour", no_bright, 3, "\x1b[46m "},
+        {"ASCII glyphs: no '#'", {ColorMode::ansi256, GlyphMode::ascii, true}, 3, "\x1b[48;5;37m "},
+        {"no colours, light block: reversed blank", {ColorMode::none, GlyphMode::ascii, true}, 3, "\x1b[7m "},
+        {"no colours, dark block: plain blank", {ColorMode::none, GlyphMode::ascii, true}, 0, " "},
+        {"blinking: the glyph, which blinks", {ColorMode::ansi16, GlyphMode::utf8, true}, 19, "\x1b[36;44;5m\xe2\x96\x88"},
+    };
+    for (const auto& c : cases) {
+        Screen s = blank_with_mark();
+        Renderer r = painted(s, c.options);
+        s.put_cell(5, 5, Cell{219, make_attribute(c.fg, 1)});
+        EXPECT_EQ(r.render(s), "\x1b[5;5H" + c.bytes) << c.what;
+    }
+
+    // A row of blocks is erased like a row of blanks.
+    Screen s = blank_with_mark();
+    Renderer r = painted(s, RenderOptions{ColorMode::ansi16, GlyphMode::utf8, true});
+    for (int col = 2; col <= 77; ++col) s.put_cell(11, col, Cell{219, make_attribute(3, 4)});
+    EXPECT_EQ(r.render(s), "\x1b[11;2H\x1b[46m\x1b[76X");
 }
 
 TEST(Renderer, CursorShownWithItsShapeAndHidden) {

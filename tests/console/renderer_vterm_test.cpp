@@ -9,6 +9,9 @@
 
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "headless.h"
+#include "sample_data.h"
+#include "shell/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace {
@@ -128,6 +131,78 @@ TEST(RendererVterm, WithoutColoursLightBackgroundsShowReversed) {
     em.feed(r.render(screen));
     EXPECT_TRUE(em.cell(25, 1).attrs.reverse);
     EXPECT_FALSE(em.cell(5, 1).attrs.reverse);
+}
+
+TEST(RendererVterm, WithoutColoursTheHighlightAndTheKeysStandOut) {
+    // The analysis window: figures black on cyan, a differing one yellow on
+    // cyan; a key named in bright white among white text on blue; the
+    // selected menu item black on white beside the others, white on blue.
+    const RenderOptions mode{ColorMode::none, GlyphMode::utf8, true};
+    Screen screen;
+    screen.put_cell(12, 10, Cell{'3', console::make_attribute(0, 3)});
+    screen.put_cell(12, 20, Cell{'5', console::make_attribute(14, 3)});
+    screen.put_cell(20, 10, Cell{'p', console::make_attribute(7, 1)});
+    screen.put_cell(20, 20, Cell{'S', console::make_attribute(15, 1)});
+    screen.put_cell(7, 30, Cell{'P', console::make_attribute(0, 7)});
+    screen.put_cell(8, 30, Cell{'S', console::make_attribute(7, 1)});
+    dptest::Emulator em;
+    console::Renderer r(mode);
+    em.feed(r.render(screen));
+    ASSERT_EQ(dptest::first_difference(em, screen, mode), "");
+    auto look = [&](int row, int col) {
+        const auto attrs = em.cell(row, col).attrs;
+        return std::make_pair(attrs.reverse != 0, attrs.bold != 0);
+    };
+    EXPECT_NE(look(12, 10), look(12, 20)) << "highlighted figure";
+    EXPECT_NE(look(20, 10), look(20, 20)) << "key in the text";
+    EXPECT_NE(look(7, 30), look(8, 30)) << "selected menu item";
+}
+
+TEST(RendererVterm, EveryFrameOfAPassShowsInTheFallbackModes) {
+    // The modes the tmux test leaves out: the C locale's ASCII glyphs with
+    // and without colours, and 16 colours without bright backgrounds. The
+    // narration panels are full blocks: they must show as solid cells, never
+    // as '#', wherever a background can carry their colour.
+    const std::vector<RenderOptions> modes = {
+        {ColorMode::ansi256, GlyphMode::ascii, true},
+        {ColorMode::none, GlyphMode::ascii, true},
+        {ColorMode::ansi16, GlyphMode::utf8, true, true, false},
+    };
+    dptest::TempDir dir;
+    dptest::copy_sample_weeks(dir.path());
+    for (const auto& mode : modes) {
+        dptest::HeadlessDemo h;
+        h.key(0, " ");
+        console::Renderer r(mode);
+        dptest::Emulator em;
+        std::size_t frames = 0;
+        std::size_t blocks = 0;         // full blocks in the frames checked
+        std::size_t blocks_as_hash = 0;  // ... that showed as '#'
+        std::string difference;
+        console::Screen last;
+        h.backend.add_observer([&](const Screen& s, std::int64_t) {
+            const std::string bytes = r.render(s);
+            em.feed(bytes);
+            if (difference.empty() && frames % 5 == 0) {
+                for (int row = 1; row <= Screen::rows; ++row)
+                    for (int col = 1; col <= Screen::cols; ++col) {
+                        if (s.cell(row, col).ch != 219) continue;
+                        ++blocks;
+                        if (em.char_at(row, col) == U'#') ++blocks_as_hash;
+                    }
+                difference = dptest::first_difference(em, s, mode);
+                if (!difference.empty()) difference = "frame " + std::to_string(frames) + ": " + difference;
+            }
+            ++frames;
+            last = s;
+        });
+        h.run(shell::Scene::startup);
+        ASSERT_GT(frames, 1000u);
+        EXPECT_EQ(difference, "") << mode_name(mode);
+        EXPECT_EQ(dptest::first_difference(em, last, mode), "") << mode_name(mode);
+        EXPECT_GT(blocks, 0u);
+        EXPECT_EQ(blocks_as_hash, 0u) << mode_name(mode);
+    }
 }
 
 }  // namespace

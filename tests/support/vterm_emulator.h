@@ -145,14 +145,56 @@ inline std::string color_mismatch(const Emulator& em, VTermColor color, int pc, 
     return "?";
 }
 
+// PC colours that count as light without colours (judged by eye from the
+// VGA palette): green, cyan, brown, white and the bright colours but grey.
+inline bool light_without_colours(int pc) {
+    constexpr std::array<bool, 16> light = {false, false, true,  true, false, false, true, true,
+                                            false, true,  true,  true, true,  true,  true, true};
+    return light[static_cast<std::size_t>(pc & 15)];
+}
+
+// What the emulator shows at (row, col) where the screen holds a full block
+// of colour `pc`: the block glyph in that colour, or a blank whose
+// background is that colour (without colours: a solid light cell is a
+// reversed blank or an unreversed block glyph). "" when it shows that.
+inline std::string block_mismatch(const Emulator& em, int row, int col, int pc, const console::RenderOptions& options) {
+    const VTermScreenCell got = em.cell(row, col);
+    const char32_t ch = em.char_at(row, col);
+    const char32_t glyph = options.glyphs == console::GlyphMode::utf8 ? U'\u2588' : U'#';
+    const bool reverse = got.attrs.reverse != 0;
+    if (options.colors == console::ColorMode::none) {
+        const bool solid_light = ch == U' ' ? reverse : (ch == glyph && !reverse);
+        if (ch != U' ' && ch != glyph) return "shows U+" + std::to_string(ch) + " for a full block";
+        return solid_light == light_without_colours(pc) ? "" : "a full block of the wrong lightness";
+    }
+    if (reverse) return "reverse video on a full block";
+    if (ch == U' ') {
+        const std::string m = color_mismatch(em, got.bg, pc, true, options.colors);
+        return m.empty() ? "" : "full block as a blank: background " + m;
+    }
+    if (ch != glyph) return "shows U+" + std::to_string(ch) + " for a full block";
+    const std::string m = color_mismatch(em, got.fg, pc, false, options.colors);
+    return m.empty() ? "" : "full block glyph: foreground " + m;
+}
+
 // The first cell (or cursor state) in which the emulator differs from the
 // screen rendered with `options`, described; "" when it shows the screen.
+// Without colours, a light background shows as reverse video and a bright
+// foreground as bold; with colours, neither is used.
 inline std::string first_difference(const Emulator& em, const console::Screen& s, console::RenderOptions options) {
+    const bool no_colours = options.colors == console::ColorMode::none;
     for (int row = 1; row <= console::Screen::rows; ++row) {
         for (int col = 1; col <= console::Screen::cols; ++col) {
             const console::Cell want = s.cell(row, col);
             const VTermScreenCell got = em.cell(row, col);
             const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ") ";
+            const int fg = console::attribute_fg(want.attr);
+            const int bg = console::attribute_bg(want.attr);
+            if (want.ch == 219 && !console::attribute_blink(want.attr)) {
+                const std::string m = block_mismatch(em, row, col, fg, options);
+                if (!m.empty()) return where + m;
+                continue;
+            }
             const std::string glyph = console::glyph_bytes(want.ch, options.glyphs);
             const char32_t want_ch = options.glyphs == console::GlyphMode::utf8
                                          ? console::cp437_to_unicode(want.ch)
@@ -160,16 +202,18 @@ inline std::string first_difference(const Emulator& em, const console::Screen& s
             if (em.char_at(row, col) != want_ch)
                 return where + "shows U+" + std::to_string(em.char_at(row, col)) + " for character " +
                        std::to_string(want.ch);
-            // A blank shows its background alone: its foreground and blink
-            // are not seen (an erase leaves them as they were).
+            // A blank shows its background alone: its foreground, blink and
+            // bold are not seen (an erase leaves them as they were).
             const bool blank = want_ch == U' ';
-            std::string m =
-                blank ? "" : color_mismatch(em, got.fg, console::attribute_fg(want.attr), false, options.colors);
-            if (!m.empty()) return where + "foreground " + std::to_string(console::attribute_fg(want.attr)) + ": " + m;
-            m = color_mismatch(em, got.bg, console::attribute_bg(want.attr), true, options.colors);
-            if (!m.empty()) return where + "background " + std::to_string(console::attribute_bg(want.attr)) + ": " + m;
+            std::string m = blank ? "" : color_mismatch(em, got.fg, fg, false, options.colors);
+            if (!m.empty()) return where + "foreground " + std::to_string(fg) + ": " + m;
+            m = color_mismatch(em, got.bg, bg, true, options.colors);
+            if (!m.empty()) return where + "background " + std::to_string(bg) + ": " + m;
             if (!blank && (got.attrs.blink != 0) != console::attribute_blink(want.attr)) return where + "blink differs";
-            if (got.attrs.bold) return where + "bold";
+            const bool want_reverse = no_colours && light_without_colours(bg);
+            if ((got.attrs.reverse != 0) != want_reverse) return where + (want_reverse ? "not reversed" : "reversed");
+            const bool want_bold = no_colours && fg >= 8;
+            if (!blank && (got.attrs.bold != 0) != want_bold) return where + (want_bold ? "not bold" : "bold");
         }
     }
     if (em.cursor_visible() != s.cursor_visible()) return "cursor visibility differs";
