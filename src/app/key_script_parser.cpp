@@ -35,6 +35,11 @@ constexpr std::array<NamedKey, 14> named_keys = {{
     {"DEL", 0, console::scan::del},
 }};
 
+// The latest tick a key may be due at: 2^31 - 1 ticks is more than three
+// years at 18.2 ticks a second, and leaves every later sum of ticks far from
+// overflowing.
+constexpr std::int64_t max_key_tick = 2'147'483'647;
+
 // Upper-case copy of a name, so that names are matched regardless of case.
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -83,8 +88,9 @@ KeyScriptResult parse_key_script(std::string_view text) {
         const std::string_view tick_text = item.substr(0, colon);
         std::int64_t tick = 0;
         const auto [end, ec] = std::from_chars(tick_text.data(), tick_text.data() + tick_text.size(), tick);
-        if (ec != std::errc() || end != tick_text.data() + tick_text.size() || tick < 0) {
-            result.error = "bad tick in key script item " + quoted + " (expected a whole number from 0)";
+        if (ec != std::errc() || end != tick_text.data() + tick_text.size() || tick < 0 || tick > max_key_tick) {
+            result.error = "bad tick in key script item " + quoted + " (expected a whole number from 0 to " +
+                           std::to_string(max_key_tick) + ")";
             return result;
         }
         const auto key = key_of_name(item.substr(colon + 1));

@@ -75,6 +75,7 @@ bool takes_value(std::string_view name) {
 bool apply_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
     else if (name == "--bell") o.bell = true;
+    else if (name == "--overwrite") o.overwrite = true;
     else if (name == "--help") o.help = true;
     else if (name == "--version") o.version = true;
     else return false;
@@ -139,6 +140,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         r.error = "option '--keys' works only with --headless";
         return r;
     }
+    if (o.overwrite && o.record.empty()) {
+        r.error = "option '--overwrite' works only with --record";
+        return r;
+    }
     if (!keys_given) o.script = parse_key_script(o.keys).script;
     return r;
 }
@@ -151,7 +156,9 @@ std::string usage_text() {
            "\n"
            "  -C, --directory DIR  read the schedule files from DIR\n"
            "      --speed FACTOR   run the tick clock FACTOR times faster (0.1 to 100)\n"
-           "      --record FILE    also write the session to FILE (asciicast v2)\n"
+           "      --record FILE    also write the session to FILE (asciicast v2); FILE\n"
+           "                       must be a new name or, with --overwrite, a regular file\n"
+           "      --overwrite      let --record replace an existing file\n"
            "      --headless       run without a terminal, on a virtual clock\n"
            "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"

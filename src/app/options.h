@@ -16,6 +16,7 @@ struct Options {
     std::string directory;                      // -C: where the schedule files are ("" = here)
     double speed = 1.0;                         // tick clock factor, 0.1 to 100
     std::string record;                         // asciicast file ("" = none)
+    bool overwrite = false;                     // --record may replace an existing file
     bool headless = false;
     std::string keys = "0:SPACE";               // key script of a headless run
     console::KeyScript script;                  // ... parsed

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -22,23 +23,73 @@
 namespace app {
 namespace {
 
+// Signals that end a headless run. They are only noted; the run ends at the
+// next present, by an exception, so that the buffered recording is written
+// out and ends as every recording does.
+constexpr int headless_end_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,
+                                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+volatile std::sig_atomic_t g_headless_signal = 0;
+
+extern "C" void note_headless_signal(int signo) { g_headless_signal = signo; }
+
+// Notes the signals while it lives, and puts the former actions back.
+class HeadlessSignals {
+public:
+    HeadlessSignals() {
+        g_headless_signal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = note_headless_signal;
+        sigemptyset(&sa.sa_mask);
+        for (std::size_t i = 0; i < std::size(headless_end_signals); ++i)
+            sigaction(headless_end_signals[i], &sa, &old_[i]);
+    }
+    ~HeadlessSignals() {
+        for (std::size_t i = 0; i < std::size(headless_end_signals); ++i)
+            sigaction(headless_end_signals[i], &old_[i], nullptr);
+    }
+    HeadlessSignals(const HeadlessSignals&) = delete;
+    HeadlessSignals& operator=(const HeadlessSignals&) = delete;
+    // The signal noted, 0 if none.
+    int noted() const { return g_headless_signal; }
+
+private:
+    struct sigaction old_[std::size(headless_end_signals)] {};
+};
+
+// How a recording is opened: headless runs buffer their events, real-time
+// runs write each one as it happens.
+console::RecordingOptions recording_options(const Options& o, bool real_time) {
+    console::RecordingOptions r;
+    r.overwrite = o.overwrite;
+    r.flush_each_event = real_time;
+    return r;
+}
+
 // The demonstration on the virtual clock; a recording is timed by the
 // ticks, so that it plays back at the demonstration's true pace.
 int run_headless(const Options& o) {
     std::optional<console::ScreenRecorder> recorder;
     if (!o.record.empty())
-        recorder.emplace(o.record, console::RenderOptions{o.colors.value_or(console::ColorMode::truecolor),
-                                                          console::GlyphMode::utf8, true});
+        recorder.emplace(o.record,
+                         console::RenderOptions{o.colors.value_or(console::ColorMode::truecolor), console::GlyphMode::utf8, true},
+                         recording_options(o, false));
     console::HeadlessBackend backend(o.script);
+    std::optional<HeadlessSignals> signals;
     if (recorder) {
+        signals.emplace();
         const double ticks_per_second = console::RealClock::ticks_per_second * o.speed;
         backend.add_observer([&recorder, ticks_per_second](const console::Screen& s, std::int64_t tick) {
+            if (g_headless_signal) throw console::Interrupted(g_headless_signal);
             recorder->frame(s, static_cast<double>(tick) / ticks_per_second);
         });
     }
-    shell::run_demo_on(backend);
+    try {
+        shell::run_demo_on(backend);
+    } catch (const console::Interrupted&) {
+        // Handled below, with a signal noted after the last present.
+    }
     if (recorder) recorder->close();
-    return exit_ok;
+    return signals && signals->noted() ? exit_signal_base + signals->noted() : exit_ok;
 }
 
 // The file descriptor to read keys from: standard input when it is the
@@ -67,7 +118,7 @@ int run_on_terminal(const Options& o) {
     // Opened before the terminal changes, so that a bad path is reported
     // on a clean screen.
     std::optional<console::ScreenRecorder> recorder;
-    if (!o.record.empty()) recorder.emplace(o.record, choice.render);
+    if (!o.record.empty()) recorder.emplace(o.record, choice.render, recording_options(o, true));
 
     console::Terminal terminal(in_fd, STDOUT_FILENO, choice.setup);
     try {
@@ -103,8 +154,10 @@ void report_error(std::string_view what) {
 }
 
 int run_program(const Options& options) {
-    // A closed pipe is a write error to report, not a silent death.
+    // A closed pipe, and a file grown past the size limit, are write errors
+    // to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o = options;
     try {
         // The recording is named from where the program was started, not

@@ -1,8 +1,14 @@
 #include "console/asciicast.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace console {
@@ -76,53 +82,146 @@ std::string json_string(std::string_view bytes) {
     return out;
 }
 
-AsciicastWriter::AsciicastWriter(const std::string& path, int width, int height) : path_(path) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) throw std::runtime_error("cannot write recording " + path + ": " + std::strerror(errno));
-    const int n = std::fprintf(file_, "{\"version\": 2, \"width\": %d, \"height\": %d, \"env\": {\"TERM\": \"xterm-256color\"}}\n",
-                               width, height);
-    check(n > 0);
+namespace {
+
+// Header line of a recording.
+std::string header_line(const RecordingOptions& o, std::int64_t timestamp) {
+    return "{\"version\": 2, \"width\": " + std::to_string(Screen::cols) + ", \"height\": " + std::to_string(Screen::rows) +
+           ", \"timestamp\": " + std::to_string(timestamp) + ", \"title\": " + json_string(o.title) +
+           ", \"env\": {\"TERM\": \"xterm-256color\"}}\n";
+}
+
+// Events are written once this much is buffered (headless runs).
+constexpr std::size_t buffer_limit = 64 * 1024;
+// The latest event time a line can hold (microseconds in 63 bits).
+constexpr double max_seconds = 9e12;
+
+}  // namespace
+
+AsciicastWriter::AsciicastWriter(const std::string& path, RecordingOptions options)
+    : path_(path), options_(std::move(options)) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error("cannot write recording " + path_ + ": " + why); };
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) refuse("not a regular file");
+        if (!options_.overwrite) refuse("the file exists (give --overwrite to replace it)");
+    }
+    // O_NONBLOCK: should a FIFO appear under the name meanwhile, the open
+    // fails instead of waiting for a reader; O_EXCL: a new name stays new.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (!options_.overwrite) flags |= O_EXCL;
+    const int fd = ::open(path_.c_str(), flags, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) refuse("the file exists (give --overwrite to replace it)");
+        if (errno == ENXIO) refuse("not a regular file");
+        refuse(std::strerror(errno));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuse("not a regular file");
+    }
+    const int status_flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        refuse(std::strerror(err));
+    }
+    fd_ = fd;
+    buffer_ = header_line(options_, options_.timestamp.value_or(static_cast<std::int64_t>(std::time(nullptr))));
+    flush();
 }
 
 AsciicastWriter::~AsciicastWriter() {
-    if (file_) std::fclose(file_);
+    if (fd_ < 0) return;
+    try {
+        flush();
+    } catch (const std::exception&) {
+        return;  // already closed by the failure
+    }
+    ::close(fd_);
 }
 
-void AsciicastWriter::check(bool ok) {
-    if (ok) return;
-    const int err = errno;
+void AsciicastWriter::fail(int err, std::size_t written) {
+    // What reached the file of the buffer is cut back to its last line end.
+    const std::size_t kept = written == 0 ? 0 : buffer_.rfind('\n', written - 1) + 1;
+    const bool cut = ::ftruncate(fd_, static_cast<off_t>(on_disk_ + kept)) == 0;
+    (void)cut;  // nothing more can be done for a file that cannot be cut
+    ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
     throw std::runtime_error("cannot write recording " + path_ + ": " + std::strerror(err));
 }
 
+void AsciicastWriter::flush() {
+    std::size_t written = 0;
+    while (written < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            fail(n < 0 ? errno : ENOSPC, written);
+        }
+    }
+    on_disk_ += buffer_.size();
+    buffer_.clear();
+}
+
 void AsciicastWriter::output(double seconds, std::string_view data) {
-    if (!file_) return;
-    if (seconds < last_) seconds = last_;
+    if (fd_ < 0) return;
+    // Never before the previous event, and never beyond what the line can
+    // hold, whatever the caller's clock did (NaN included).
+    if (!(seconds >= last_)) seconds = last_;
+    if (seconds > max_seconds) seconds = max_seconds;
     last_ = seconds;
     // Microseconds by integer arithmetic: no locale can turn the point into a comma.
     const auto us = static_cast<long long>(std::llround(seconds * 1e6));
     char time[32];
     std::snprintf(time, sizeof time, "%lld.%06lld", us / 1'000'000, us % 1'000'000);
-    const std::string line = std::string("[") + time + ", \"o\", " + json_string(data) + "]\n";
-    check(std::fwrite(line.data(), 1, line.size(), file_) == line.size());
-    // Flushed per event, so that a full disk is reported while it happens
-    // and an interrupted session still leaves a playable file.
-    check(std::fflush(file_) == 0);
+    buffer_ += '[';
+    buffer_ += time;
+    buffer_ += ", \"o\", ";
+    buffer_ += json_string(data);
+    buffer_ += "]\n";
+    if (options_.flush_each_event || buffer_.size() >= buffer_limit) flush();
 }
 
 void AsciicastWriter::close() {
-    if (!file_) return;
-    std::FILE* f = file_;
-    file_ = nullptr;
-    const bool flushed = std::fflush(f) == 0;
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    errno = err;
-    check(flushed && closed);
+    if (fd_ < 0) return;
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw std::runtime_error("cannot write recording " + path_ + ": " + std::strerror(errno));
+}
+
+std::string recording_end_bytes(bool cursor_shapes) {
+    std::string s = "\x1b[0m";                 // SGR 0: default colours
+    if (cursor_shapes) s += "\x1b[0 q";        // DECSCUSR 0: the terminal's own cursor shape
+    s += "\x1b[?25h";                          // DECTCEM: show cursor
+    s += "\x1b[" + std::to_string(Screen::rows) + "H";  // CUP: start of the bottom row
+    return s;
+}
+
+ScreenRecorder::~ScreenRecorder() {
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // The file already ends at its last complete event.
+    }
 }
 
 void ScreenRecorder::frame(const Screen& screen, double seconds) {
     const std::string bytes = renderer_.render(screen);
     if (!bytes.empty()) writer_.output(seconds, bytes);
 }
+
+void ScreenRecorder::finish() {
+    if (!writer_.is_open()) return;
+    writer_.output(writer_.last_time(), recording_end_bytes(renderer_.options().cursor_shapes));
+    writer_.close();
+}
+
+void ScreenRecorder::close() { finish(); }
 
 }  // namespace console

@@ -1,11 +1,19 @@
-// Recording in asciicast version 2: a JSON header line (width 80, height 25),
-// then one line `[time, "o", data]` per presented frame, holding the bytes
-// the renderer produced for it. ScreenRecorder pairs a writer with its own
-// Renderer, so a recording never depends on what a live terminal went
-// through (resizes, suspension).
+// Recording in asciicast version 2: a JSON header line (width 80, height 25,
+// title, timestamp), then one line `[time, "o", data]` per presented frame,
+// holding the bytes the renderer produced for it. ScreenRecorder pairs a
+// writer with its own Renderer, so a recording never depends on what a live
+// terminal went through (resizes, suspension), and ends every recording
+// with the terminal put back to its defaults.
+//
+// The file is always whole lines: events are written out either one by one
+// (a real-time run, where a recording killed mid-pass must stay playable)
+// or gathered in a buffer (a headless run, flushed when it is large, at the
+// end, on an error and on every way out). When a write fails, the file is
+// cut back to its last complete event.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,38 +27,79 @@ namespace console {
 // not part of valid UTF-8 becomes U+FFFD.
 std::string json_string(std::string_view bytes);
 
+struct RecordingOptions {
+    // Replace an existing regular file (without it, an existing file is
+    // refused, as terminal recorders do).
+    bool overwrite = false;
+    // Each event reaches the file as it happens (real-time runs); else
+    // events are buffered (headless runs).
+    bool flush_each_event = true;
+    // The header's start time in Unix seconds; none: the time of opening.
+    std::optional<std::int64_t> timestamp;
+    std::string title = "DUTYPLANNER demonstration";
+};
+
 class AsciicastWriter {
 public:
-    // Opens `path` and writes the header; throws std::runtime_error naming
-    // the file when it cannot be opened.
-    AsciicastWriter(const std::string& path, int width = Screen::cols, int height = Screen::rows);
+    // Opens `path` (a new name, or with overwrite an existing regular file;
+    // anything else is refused without blocking, so a FIFO with no reader
+    // cannot hang the program) and writes the header. Throws
+    // std::runtime_error naming the file and the reason.
+    explicit AsciicastWriter(const std::string& path, RecordingOptions options = {});
+    // Flushes what is buffered, swallowing errors (close() reports them).
     ~AsciicastWriter();
     AsciicastWriter(const AsciicastWriter&) = delete;
     AsciicastWriter& operator=(const AsciicastWriter&) = delete;
 
     // Writes one output event at `seconds` (never before the previous one);
-    // throws std::runtime_error when the file cannot be written.
+    // throws std::runtime_error when the file cannot be written, after
+    // which the file ends at its last complete event and nothing more is
+    // written.
     void output(double seconds, std::string_view data);
     // Flushes and closes; throws std::runtime_error on a write error.
     void close();
+    // Whether the file is open and has not failed.
+    bool is_open() const { return fd_ >= 0; }
+    // Time of the last event written.
+    double last_time() const { return last_; }
 
 private:
-    void check(bool ok);
+    void flush();
+    // Ends the file at its last complete line after a write error and
+    // throws the error.
+    [[noreturn]] void fail(int err, std::size_t written);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    RecordingOptions options_;
+    int fd_ = -1;
+    std::string buffer_;       // whole lines not yet written
+    std::uint64_t on_disk_ = 0;  // bytes of whole lines in the file
     double last_ = 0.0;
 };
 
+// What ends every recording: colours reset, the cursor's default shape, the
+// cursor shown, at the start of the bottom row, so that a player leaves its
+// terminal as it found it.
+std::string recording_end_bytes(bool cursor_shapes);
+
 class ScreenRecorder {
 public:
-    ScreenRecorder(const std::string& path, RenderOptions options)
-        : writer_(path), renderer_(options) {}
+    ScreenRecorder(const std::string& path, RenderOptions render, RecordingOptions options = {})
+        : writer_(path, std::move(options)), renderer_(render) {}
+    // Writes the end of the recording if close() was not reached (an error,
+    // a signal), swallowing errors.
+    ~ScreenRecorder();
+    ScreenRecorder(const ScreenRecorder&) = delete;
+    ScreenRecorder& operator=(const ScreenRecorder&) = delete;
+
     // Records what changed in `screen`, at `seconds` from the start.
     void frame(const Screen& screen, double seconds);
-    void close() { writer_.close(); }
+    // Writes the end of the recording and closes; throws on a write error.
+    void close();
 
 private:
+    void finish();
+
     AsciicastWriter writer_;
     Renderer renderer_;
 };

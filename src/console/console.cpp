@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <limits>
+
 namespace console {
 
 void Console::delay(int ticks) {
@@ -8,7 +10,9 @@ void Console::delay(int ticks) {
     // part of the delay, so a slow terminal does not slow the pace.
     const std::int64_t start = backend_.now();
     present();
-    backend_.sleep_until(start + ticks);
+    // Saturating: a clock near its end waits until its end, never wraps.
+    const std::int64_t latest = std::numeric_limits<std::int64_t>::max();
+    backend_.sleep_until(start > latest - ticks ? latest : start + ticks);
 }
 
 std::string Console::wait_key() {

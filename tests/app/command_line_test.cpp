@@ -44,6 +44,14 @@ TEST(CommandLine, StatusAndMessages) {
         {{"--headless", "--record", "/nonexistent/x.cast"}, 1, "",
          "dutyplanner-demo: cannot write recording /nonexistent/x.cast: No such file or directory\n"},
         {{"--headless", "--keys", "0:NOPE"}, 2, "", "dutyplanner-demo: unknown key in key script item '0:NOPE'" + hint},
+        // Ticks beyond 2^31 - 1 would only lead the clock towards overflow.
+        {{"--headless", "--keys", "0:SPACE,170000000000000:SPACE"}, 2, "",
+         "dutyplanner-demo: bad tick in key script item '170000000000000:SPACE' (expected a whole number from 0 to "
+         "2147483647)" + hint},
+        {{"--headless", "--keys", "9223372036854775807:SPACE"}, 2, "",
+         "dutyplanner-demo: bad tick in key script item '9223372036854775807:SPACE' (expected a whole number from 0 "
+         "to 2147483647)" + hint},
+        {{"--headless", "--keys", "0:SPACE,2147483647:SPACE"}, 0, "", ""},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
+#include "headless.h"
 #include "pty_program.h"
 
 #include <chrono>
@@ -69,10 +71,14 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         int exit_status;    // expected exit status
         bool error_line;    // one error line on stderr
     };
+    dptest::TempDir dir;
+    const std::string recording = dir.path() + "/limited.cast";
     // Typing runs at the normal pace, so that the signal surely comes mid-sentence.
     const std::vector<Case> cases = {
         {"normal end", {"--speed", "100"}, Moment::prompt, 0, "x", 0, false},  // any key but R and Enter ends it
-        {"error report", {"--speed", "100", "--record", "/dev/full"}, Moment::waiting, 0, "", 1, true},
+        // The recording's file may grow to 1 KB: its first frame fails to be
+        // written once the terminal is taken.
+        {"error report", {"--speed", "100", "--record", recording}, Moment::waiting, 0, "", 1, true},
         {"SIGTERM", {"--speed", "100"}, Moment::waiting, SIGTERM, "", 128 + SIGTERM, false},
         {"Ctrl-C", {"--speed", "100"}, Moment::waiting, 0, "\x03", 128 + SIGINT, false},  // ISIG stays on
         {"SIGHUP", {"--speed", "100"}, Moment::waiting, SIGHUP, "", 128 + SIGHUP, false},
@@ -83,7 +89,16 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The limit is inherited by the program and taken back at once.
+        rlimit was{};
+        getrlimit(RLIMIT_FSIZE, &was);
+        if (c.error_line) {
+            rlimit small = was;
+            small.rlim_cur = 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
         PtyProgram p(c.args);
+        setrlimit(RLIMIT_FSIZE, &was);
         if (!c.error_line) reach(p, c.when);
         if (c.signo) p.signal(c.signo);
         if (!c.keys.empty()) p.send(c.keys);
@@ -93,7 +108,7 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         expect_restored(p, c.name);
         const std::string err = p.error_text();
         if (c.error_line) {
-            EXPECT_EQ(err.rfind("dutyplanner-demo: cannot write recording /dev/full", 0), 0u) << err;
+            EXPECT_EQ(err, "dutyplanner-demo: cannot write recording " + recording + ": File too large\n");
             EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
         } else {
             EXPECT_EQ(err, "") << c.name;
