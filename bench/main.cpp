@@ -27,14 +27,15 @@ using bench::Row;
 using bench::verdict;
 
 struct Settings {
-    double seconds = 20;       // length of each real-time run
-    double busy_seconds = 4;   // length of the busy-wait comparison runs
-    int passes = 20;           // timed headless passes
-    int memory_passes = 1000;  // passes of the memory run
-    int starts = 20;           // timed start-ups
+    double window_seconds = 1e9;  // outside pacing: a whole pass (--quick: 60 s)
+    double in_process_seconds = 20;
+    double busy_seconds = 4;      // length of the busy-wait comparison runs
+    int recording_runs = 5;       // timed runs of 100 passes, each way
+    int pass_runs = 20;           // timed runs of one pass, each way
+    int memory_passes = 1000;     // passes of the memory run
+    int starts = 20;              // timed start-ups, each program
 };
 
-// The processor's model name, from /proc/cpuinfo.
 std::string cpu_model() {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
@@ -53,17 +54,19 @@ Settings parse(int argc, char** argv) {
     Settings s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) s.seconds = std::atof(argv[++i]);
+        if (a == "--quick") s.window_seconds = 60;
         else if (a == "--memory-passes" && i + 1 < argc) s.memory_passes = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: dutyplanner-bench [--seconds S] [--memory-passes N]\n");
+            std::fprintf(stderr, "usage: dutyplanner-bench [--quick] [--memory-passes N]\n");
             std::exit(2);
         }
     }
-    if (s.seconds < 2) s.seconds = 2;
-    if (s.memory_passes < 2) s.memory_passes = 2;
+    if (s.memory_passes < 10) s.memory_passes = 10;
     return s;
 }
+
+std::string ms(double v, int decimals = 3) { return fixed(v, decimals) + " ms"; }
+std::string secs(double v) { return fixed(v, 2) + " s"; }
 
 }  // namespace
 
@@ -79,53 +82,70 @@ int main(int argc, char** argv) {
                 un.release);
     std::fflush(stdout);
     std::vector<Row> rows;
-    const int ticks = static_cast<int>(set.seconds * 18.2);
-    const int busy_ticks = static_cast<int>(set.busy_seconds * 18.2);
 
-    // 1. Pacing, in this process and from outside.
-    std::fprintf(stderr, "pacing in process (%d ticks) ...\n", ticks);
-    const bench::PacingResult in = bench::pacing_in_process(ticks);
-    const bench::PacingResult in_busy = bench::pacing_in_process(busy_ticks, true);
-    std::fprintf(stderr, "demonstration on a pseudo-terminal (%.0f s) ...\n", set.seconds);
-    const bench::DemoRun out = bench::run_demo_on_pty(set.seconds);
-    std::fprintf(stderr, "busy-waiting demonstration (%.0f s) ...\n", set.busy_seconds);
-    const bench::DemoRun busy = bench::run_busy_demo_on_pty(set.busy_seconds);
-    if (!out.note.empty() || !busy.note.empty()) std::fprintf(stderr, "warning: %s %s\n", out.note.c_str(), busy.note.c_str());
-
-    const std::string in_what = " (in process, " + std::to_string(in.lateness_ms.count) + " ticks)";
-    rows.push_back({"Tick lateness p99" + in_what, fixed(in.lateness_ms.p99, 3) + " ms", "<= 0.5 ms",
-                    "busy wait " + fixed(in_busy.lateness_ms.p99, 3) + " ms", ratio(in.lateness_ms.p99, in_busy.lateness_ms.p99),
-                    verdict(in.lateness_ms.p99 <= 0.5)});
-    rows.push_back({"Tick lateness worst" + in_what, fixed(in.lateness_ms.worst, 3) + " ms", "<= 3 ms",
-                    "busy wait " + fixed(in_busy.lateness_ms.worst, 3) + " ms",
-                    ratio(in.lateness_ms.worst, in_busy.lateness_ms.worst), verdict(in.lateness_ms.worst <= 3)});
-    const std::string out_what = " (outside, " + std::to_string(out.pacing.lateness_ms.count) + " presents)";
-    rows.push_back({"Present lateness p99" + out_what, fixed(out.pacing.lateness_ms.p99, 3) + " ms", "<= 0.5 ms",
-                    "busy wait " + fixed(busy.pacing.lateness_ms.p99, 3) + " ms",
-                    ratio(out.pacing.lateness_ms.p99, busy.pacing.lateness_ms.p99), verdict(out.pacing.lateness_ms.p99 <= 0.5)});
-    rows.push_back({"Present lateness worst" + out_what, fixed(out.pacing.lateness_ms.worst, 3) + " ms", "<= 3 ms",
-                    "busy wait " + fixed(busy.pacing.lateness_ms.worst, 3) + " ms",
-                    ratio(out.pacing.lateness_ms.worst, busy.pacing.lateness_ms.worst),
-                    verdict(out.pacing.lateness_ms.worst <= 3)});
-    rows.push_back({"Run of " + std::to_string(in.ticks) + " ticks vs N/18.2 s (in process)", pct(in.duration_error, 4),
-                    "<= 0.05%", "nominal " + fixed(static_cast<double>(in.ticks) / 18.2, 3) + " s",
-                    fixed(in.duration_error / 0.0005, 3) + " of target", verdict(in.duration_error <= 0.0005)});
-    rows.push_back({"Tick rate of " + std::to_string(out.pacing.ticks) + " ticks vs 18.2 Hz (outside)",
-                    pct(out.pacing.duration_error, 4), "<= 0.05%",
-                    "span " + fixed(out.pacing.seconds, 3) + " s", fixed(out.pacing.duration_error / 0.0005, 3) + " of target",
-                    verdict(out.pacing.duration_error <= 0.0005)});
-    // 2. Processor.
-    rows.push_back({"CPU over a real-time run (" + fixed(set.seconds, 0) + " s)", pct(out.cpu_share, 3) + " of a core",
-                    "<= 0.2%", "busy wait " + pct(busy.cpu_share, 1), ratio(out.cpu_share, busy.cpu_share, 5),
-                    verdict(out.cpu_share <= 0.002)});
-
-    // 3. Output volume.
+    // The pass's length and its bytes first: the other runs need the length.
     std::fprintf(stderr, "output volume of a pass ...\n");
     const bench::VolumeResult v = bench::measure_output_volume(1);
-    rows.push_back({"Bytes for a whole pass (" + std::to_string(v.frames) + " presents)", std::to_string(v.ours),
-                    "<= 0.4 x ncurses", "ncurses " + std::to_string(v.curses),
-                    ratio(static_cast<double>(v.ours), static_cast<double>(v.curses), 3),
-                    verdict(static_cast<double>(v.ours) <= 0.4 * static_cast<double>(v.curses))});
+    const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
+
+    // 1. Pacing in this process: sleep, render and write to a pseudo-terminal.
+    const int ticks = static_cast<int>(set.in_process_seconds * 18.2);
+    std::fprintf(stderr, "pacing in process (%d ticks) ...\n", ticks);
+    const bench::PacingResult in = bench::pacing_in_process(ticks);
+    const bench::PacingResult in_busy = bench::pacing_in_process(static_cast<int>(set.busy_seconds * 18.2), true);
+    const std::string in_what = " (in process, sleep + render + write, " + std::to_string(in.lateness_ms.count) + " ticks)";
+    rows.push_back({"Present lateness p99" + in_what, ms(in.lateness_ms.p99), "<= 0.5 ms",
+                    "busy wait " + ms(in_busy.lateness_ms.p99), ratio(in.lateness_ms.p99, in_busy.lateness_ms.p99),
+                    verdict(in.lateness_ms.p99 <= 0.5)});
+    rows.push_back({"Present lateness worst" + in_what, ms(in.lateness_ms.worst), "<= 3 ms",
+                    "busy wait " + ms(in_busy.lateness_ms.worst), ratio(in.lateness_ms.worst, in_busy.lateness_ms.worst),
+                    verdict(in.lateness_ms.worst <= 3)});
+
+    // 2. Pacing from outside, beside the floor ticker under the same reader.
+    std::fprintf(stderr, "demonstration and floor ticker on pseudo-terminals (%s) ...\n",
+                 set.window_seconds < pass_seconds ? (fixed(set.window_seconds, 0) + " s").c_str() : "a whole pass");
+    const bench::OutsideRun out = bench::run_demo_and_floor(std::min(set.window_seconds, pass_seconds + 30));
+    if (!out.note.empty()) std::fprintf(stderr, "warning: %s\n", out.note.c_str());
+    const std::string span = out.whole_pass ? "a whole pass" : fixed(out.demo.seconds, 0) + " s";
+    const std::string out_what = " (outside, last byte, " + span + ", " + std::to_string(out.demo.lateness_ms.count) + " presents)";
+    const double p99_ratio = out.floor.lateness_ms.p99 > 0 ? out.demo.lateness_ms.p99 / out.floor.lateness_ms.p99 : 0;
+    rows.push_back({"Present lateness p99" + out_what, ms(out.demo.lateness_ms.p99), "<= 1.5 x floor",
+                    "floor ticker " + ms(out.floor.lateness_ms.p99), fixed(p99_ratio, 2), verdict(p99_ratio <= 1.5)});
+    rows.push_back({"Present lateness worst" + out_what, ms(out.demo.lateness_ms.worst), "",
+                    "floor ticker " + ms(out.floor.lateness_ms.worst),
+                    ratio(out.demo.lateness_ms.worst, out.floor.lateness_ms.worst), "info"});
+    rows.push_back({"Drift of the tick rate (outside, " + span + ")", pct(out.demo.duration_error, 5), "< 0.01%",
+                    "floor ticker " + pct(out.floor.duration_error, 5), ratio(out.demo.duration_error, out.floor.duration_error),
+                    verdict(out.demo.duration_error < 0.0001)});
+    std::fprintf(stderr, "busy-waiting demonstration (%.0f s) ...\n", set.busy_seconds);
+    const double busy_cpu = bench::busy_demo_cpu_share(set.busy_seconds);
+    rows.push_back({"CPU over the real-time run (" + span + ")", pct(out.cpu_share, 3) + " of a core", "<= 0.2%",
+                    "busy wait " + pct(busy_cpu, 1), ratio(out.cpu_share, busy_cpu, 5), verdict(out.cpu_share <= 0.002)});
+
+    // 3. A slow link and a stalled reader, at speed 100.
+    std::fprintf(stderr, "passes at speed 100 on a fast reader, 19,200 baud and a 3-s stall ...\n");
+    const bench::LinkRun fast = bench::run_pass_on_link(100, {}, v.pass_ticks);
+    const bench::LinkRun slow = bench::run_pass_on_link(100, {1920, 0, 0}, v.pass_ticks);
+    const bench::LinkRun stall = bench::run_pass_on_link(100, {0, 1.0, 3.0}, v.pass_ticks);
+    for (const auto* run : {&fast, &slow, &stall})
+        if (!run->note.empty()) std::fprintf(stderr, "warning: %s\n", run->note.c_str());
+    const std::string nominal = "nominal " + secs(fast.nominal_seconds);
+    auto on_time = [](const bench::LinkRun& r) { return r.pass_seconds > 0 && r.pass_seconds <= r.nominal_seconds * 1.05; };
+    auto screen_note = [](const bench::LinkRun& r) { return r.same_final_screen ? "" : ", final screen WRONG"; };
+    rows.push_back({"Pass at speed 100, fast reader", secs(fast.pass_seconds) + screen_note(fast), "within 5%", nominal,
+                    ratio(fast.pass_seconds, fast.nominal_seconds, 3), verdict(on_time(fast) && fast.same_final_screen)});
+    rows.push_back({"Pass at speed 100, reader at 19,200 baud", secs(slow.pass_seconds) + screen_note(slow), "within 5%",
+                    nominal, ratio(slow.pass_seconds, slow.nominal_seconds, 3),
+                    verdict(on_time(slow) && slow.same_final_screen)});
+    rows.push_back({"Pass at speed 100, reader stalled 3 s (time lost " + secs(stall.pass_seconds - stall.nominal_seconds) +
+                        ")",
+                    secs(stall.pass_seconds) + screen_note(stall), "within 5%", nominal,
+                    ratio(stall.pass_seconds, stall.nominal_seconds, 3), verdict(on_time(stall) && stall.same_final_screen)});
+
+    // 4. Output volume.
+    rows.push_back({"Bytes for a whole pass at 256 colours (" + std::to_string(v.frames) + " presents)", std::to_string(v.ours),
+                    "< 44000", "ncurses " + std::to_string(v.curses),
+                    ratio(static_cast<double>(v.ours), static_cast<double>(v.curses), 3), verdict(v.ours < 44000)});
     rows.push_back({"Bytes for a whole pass, both in 16 colours", std::to_string(v.ours16), "",
                     "ncurses " + std::to_string(v.curses),
                     ratio(static_cast<double>(v.ours16), static_cast<double>(v.curses), 3), "info"});
@@ -137,7 +157,7 @@ int main(int argc, char** argv) {
     const double typed_ours = v.typed ? static_cast<double>(v.typed_ours) / static_cast<double>(v.typed) : 0;
     const double typed_curses = v.typed ? static_cast<double>(v.typed_curses) / static_cast<double>(v.typed) : 0;
     rows.push_back({"Bytes per typed character (" + std::to_string(v.typed) + " one-cell frames)", fixed(typed_ours, 2),
-                    "<= 4", "ncurses " + fixed(typed_curses, 2), ratio(typed_ours, typed_curses), verdict(typed_ours <= 4)});
+                    "<= 1.5", "ncurses " + fixed(typed_curses, 2), ratio(typed_ours, typed_curses), verdict(typed_ours <= 1.5)});
     const std::size_t other = v.frames - v.typed;
     const std::size_t other_ours = v.ours - v.typed_ours;
     const std::size_t other_curses = v.curses - v.typed_curses;
@@ -149,21 +169,27 @@ int main(int argc, char** argv) {
                     verdict(v.ours_wrong == 0 && v.curses_wrong == 0)});
     if (!v.first_wrong.empty()) std::fprintf(stderr, "first difference: %s\n", v.first_wrong.c_str());
 
-    // 4. The headless pass.
-    std::fprintf(stderr, "headless passes ...\n");
+    // 5. The headless recording, buffered beside written event by event.
+    std::fprintf(stderr, "headless recordings ...\n");
     const std::string cast = (std::filesystem::temp_directory_path() / "dutyplanner-bench.cast").string();
-    const bench::Summary pass = bench::headless_pass_ms(set.passes, cast);
-    const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
-    rows.push_back({"Headless pass, rendered and recorded (median of " + std::to_string(pass.count) + ")",
-                    fixed(pass.median, 2) + " ms (worst " + fixed(pass.worst, 2) + ")", "< 30 ms",
-                    "real time " + fixed(pass_seconds, 1) + " s", ratio(pass.median / 1000, pass_seconds, 6),
-                    verdict(pass.worst < 30)});
-    const bench::ChildRun one = bench::run_child({DP_DEMO_BINARY, "--headless", "--record", cast});
-    const bench::ChildRun floor = bench::run_child({"/bin/true"});
-    rows.push_back({"Peak memory of a headless pass (ru_maxrss)", fixed(static_cast<double>(one.max_rss_kb) / 1024, 2) + " MB",
-                    "< 8 MB", "/bin/true " + fixed(static_cast<double>(floor.max_rss_kb) / 1024, 2) + " MB",
-                    ratio(static_cast<double>(one.max_rss_kb), static_cast<double>(floor.max_rss_kb)),
-                    verdict(one.max_rss_kb < 8 * 1024)});
+    const bench::RecordingTimes hundred = bench::headless_recording_ms(100, set.recording_runs, v.pass_ticks, cast);
+    const bench::RecordingTimes one = bench::headless_recording_ms(1, set.pass_runs, v.pass_ticks, cast);
+    const double hundred_ratio = hundred.buffered_ms.median / hundred.each_event_ms.median;
+    const double one_ratio = one.buffered_ms.median / one.each_event_ms.median;
+    rows.push_back({"Headless recording of 100 passes in one run (median of " + std::to_string(hundred.buffered_ms.count) + ")",
+                    ms(hundred.buffered_ms.median, 1), "<= 0.5 x", "event by event " + ms(hundred.each_event_ms.median, 1),
+                    fixed(hundred_ratio, 2), verdict(hundred_ratio <= 0.5)});
+    rows.push_back({"Headless recording of one pass (median of " + std::to_string(one.buffered_ms.count) + ")",
+                    ms(one.buffered_ms.median, 2) + " (worst " + fixed(one.buffered_ms.worst, 2) + ")", "<= 0.7 x",
+                    "event by event " + ms(one.each_event_ms.median, 2), fixed(one_ratio, 2), verdict(one_ratio <= 0.7)});
+
+    // 6. Memory, beside a trivial program's exec.
+    const bench::ChildRun pass_run = bench::run_child({DP_DEMO_BINARY, "--headless", "--overwrite", "--record", cast});
+    const bench::ChildRun floor_run = bench::run_child({DP_FLOOR_BINARY, "exit"});
+    rows.push_back({"Peak memory of a headless pass (ru_maxrss)", fixed(static_cast<double>(pass_run.max_rss_kb) / 1024, 2) + " MB",
+                    "< 8 MB", "trivial program " + fixed(static_cast<double>(floor_run.max_rss_kb) / 1024, 2) + " MB",
+                    ratio(static_cast<double>(pass_run.max_rss_kb), static_cast<double>(floor_run.max_rss_kb)),
+                    verdict(pass_run.max_rss_kb < 8 * 1024)});
     std::fprintf(stderr, "%d passes in one run ...\n", set.memory_passes);
     const bench::RepeatedPasses many = bench::run_repeated_passes(set.memory_passes, v.pass_ticks);
     const long growth = many.rss_last_kb - many.rss_tenth_kb;
@@ -175,17 +201,23 @@ int main(int argc, char** argv) {
                     ratio(static_cast<double>(many.rss_last_kb), static_cast<double>(many.rss_first_kb), 3),
                     verdict(many.complete && growth <= 64)});
 
-    // 5. Start-up.
+    // 7. Start-up, beside a trivial program that writes the same first frame.
     std::fprintf(stderr, "start-ups ...\n");
-    const bench::Summary start = bench::first_frame_ms({DP_DEMO_BINARY}, set.starts, "\x1b[2J");  // ED 2 of the first paint
-    const bench::Summary exec_floor = bench::first_frame_ms({"/bin/echo", "x"}, set.starts, "x");
+    const std::string frame_file = (std::filesystem::temp_directory_path() / "dutyplanner-bench-frame").string();
+    {
+        std::ofstream f(frame_file, std::ios::binary);
+        f << bench::first_frame_bytes({DP_DEMO_BINARY});
+    }
+    const std::string mark = "\x1b[2J";  // ED 2 of the first paint
+    const bench::Summary start = bench::first_frame_ms({DP_DEMO_BINARY}, set.starts, mark);
+    const bench::Summary frame_floor = bench::first_frame_ms({DP_FLOOR_BINARY, "frame", frame_file}, set.starts, mark);
     rows.push_back({"Start-up to the first frame (median of " + std::to_string(start.count) + ")",
-                    fixed(start.median, 2) + " ms (worst " + fixed(start.worst, 2) + ")", "< 5 ms",
-                    "exec of /bin/echo " + fixed(exec_floor.median, 2) + " ms (worst " + fixed(exec_floor.worst, 2) + ")",
-                    ratio(start.median, exec_floor.median),
-                    verdict(start.median < 5)});
+                    ms(start.median, 2) + " (worst " + fixed(start.worst, 2) + ")", "< 5 ms",
+                    "trivial program, same frame " + ms(frame_floor.median, 2) + " (worst " + fixed(frame_floor.worst, 2) + ")",
+                    ratio(start.median, frame_floor.median), verdict(start.median < 5)});
 
     bench::print_table(rows, stdout);
     std::filesystem::remove(cast);
+    std::filesystem::remove(frame_file);
     return 0;
 }

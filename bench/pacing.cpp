@@ -1,22 +1,27 @@
 #include "pacing.h"
 
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "busy_wait_backend.h"
 #include "console/console.h"
+#include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "pty_child.h"
 #include "shell/demo.h"
 #include "shell/scene_sequence.h"
+#include "vterm_emulator.h"
 
 namespace bench {
 namespace {
@@ -27,6 +32,9 @@ constexpr double tick_ns = 1e9 / console::RealClock::ticks_per_second;
 // least a tick apart.
 constexpr std::int64_t burst_gap_ns = 3'000'000;
 
+// The prompt that ends a pass.
+const std::string prompt_text = "Run demo again";
+
 std::int64_t ns_of(timespec ts) { return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec; }
 
 double cpu_seconds(const rusage& u) {
@@ -34,23 +42,25 @@ double cpu_seconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Times at which presents began to arrive: the first read of each burst.
-std::vector<std::int64_t> present_times(const std::vector<Arrival>& arrivals, std::size_t from) {
+// Times at which presents ended: the last read of each burst of reads.
+std::vector<std::int64_t> present_end_times(const std::vector<Arrival>& arrivals, std::size_t from) {
     std::vector<std::int64_t> times;
-    std::int64_t last = 0;
     for (std::size_t i = from; i < arrivals.size(); ++i) {
-        if (times.empty() || arrivals[i].ns - last > burst_gap_ns) times.push_back(arrivals[i].ns);
-        last = arrivals[i].ns;
+        if (!times.empty() && arrivals[i].ns - times.back() <= burst_gap_ns)
+            times.back() = arrivals[i].ns;
+        else
+            times.push_back(arrivals[i].ns);
     }
     return times;
 }
 
-// Lateness and rate of presents that all lie just after tick boundaries of
-// an unknown origin. The origin is placed at the earliest present's phase,
-// so each lateness is counted from the best-placed present (which itself
-// reached the reader a little after its boundary); the rate comes from a
-// least-squares line through (tick number, time).
-PacingResult fit_tick_grid(const std::vector<std::int64_t>& times) {
+// Lateness and rate of events that all lie just after tick boundaries of
+// an origin not visible from outside. The origin is placed at the
+// earliest-placed event's phase, so lateness counts from the best-placed
+// event (itself a little late: the same bias for the program and for the
+// floor, which is why only their ratio is reported); the rate is the slope
+// of a least-squares line through (tick number, time).
+PacingResult fit_tick_grid(const std::vector<std::int64_t>& times, double period_ns) {
     PacingResult r;
     if (times.size() < 3) return r;
     const std::int64_t t0 = times.front();
@@ -58,16 +68,14 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times) {
     std::vector<double> tick;
     for (std::int64_t t : times) {
         const double d = static_cast<double>(t - t0);
-        const double k = std::round(d / tick_ns);
+        const double k = std::round(d / period_ns);
         tick.push_back(k);
-        phase.push_back(d - k * tick_ns);  // in [-T/2, T/2)
+        phase.push_back(d - k * period_ns);  // in [-T/2, T/2)
     }
-    double lowest = phase.front();
-    for (double p : phase) lowest = std::min(lowest, p);
+    const double lowest = *std::min_element(phase.begin(), phase.end());
     std::vector<double> late_ms;
     for (double p : phase) late_ms.push_back((p - lowest) / 1e6);
     r.lateness_ms = summarize(late_ms);
-    // Least squares t = a + b k.
     const double n = static_cast<double>(tick.size());
     double sk = 0, st = 0, skk = 0, skt = 0;
     for (std::size_t i = 0; i < tick.size(); ++i) {
@@ -78,7 +86,7 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times) {
         skt += tick[i] * t;
     }
     const double b = (n * skt - sk * st) / (n * skk - sk * sk);
-    r.duration_error = std::fabs(b / tick_ns - 1.0);
+    r.duration_error = std::fabs(b / period_ns - 1.0);
     r.ticks = static_cast<std::int64_t>(tick.back());
     r.seconds = static_cast<double>(times.back() - t0) / 1e9;
     return r;
@@ -100,27 +108,23 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times) {
     _exit(0);
 }
 
-// Starts a demonstration on a pseudo-terminal, waits for its opening
-// notice, presses the SPACEBAR and watches it for `seconds`.
-DemoRun watch(PtyChild& child, double seconds, int stop_signal) {
-    DemoRun run;
-    const std::int64_t start = console::monotonic_ns();
-    child.read_until(start + 5'000'000'000, 300'000'000);
-    if (child.output().find("\x1b[2J") == std::string::npos) run.note = "no first frame";  // ED 2 of the first paint
-    const std::size_t mark = child.arrivals().size();
-    const std::int64_t pressed = console::monotonic_ns();
-    child.type(" ");
-    child.read_until(pressed + static_cast<std::int64_t>(seconds * 1e9));
-    const std::int64_t watched_end = console::monotonic_ns();
-    std::vector<std::int64_t> times = present_times(child.arrivals(), mark);
-    run.presents = times.size();
-    // The first present after the key comes when the key arrived, not on a
-    // tick boundary; every later one follows a delay.
-    if (!times.empty()) times.erase(times.begin());
-    run.pacing = fit_tick_grid(times);
-    child.finish(stop_signal);
-    run.cpu_share = cpu_seconds(child.usage()) / (static_cast<double>(watched_end - child.started_ns()) / 1e9);
-    return run;
+// Waits for the demonstration's opening notice (the first quiet spell after
+// its first frame).
+std::string wait_for_opening(PtyChild& child) {
+    child.read_until(console::monotonic_ns() + 5'000'000'000, 300'000'000);
+    return child.output().find("\x1b[2J") == std::string::npos ? "no first frame" : "";  // ED 2 of the first paint
+}
+
+// The screen a whole headless pass ends on, as the program on the terminal
+// shows it.
+console::Screen final_screen_of_a_pass() {
+    console::KeyScript keys;
+    keys.add(0, " ");
+    console::HeadlessBackend backend(std::move(keys));
+    console::Screen last;
+    backend.add_observer([&last](const console::Screen& s, std::int64_t) { last = s; });
+    shell::run_demo_on(backend);
+    return last;
 }
 
 }  // namespace
@@ -132,22 +136,38 @@ PacingResult pacing_in_process(int ticks, bool busy_wait) {
     int master = -1;
     int slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+    fcntl(master, F_SETFL, O_NONBLOCK);
     PacingResult r;
     {
         console::Terminal terminal(slave, slave);
         terminal.open();
+        const console::TerminalBackendOptions options{1.0, false, {console::ColorMode::ansi256, console::GlyphMode::utf8, true}, {}};
         std::unique_ptr<console::TerminalBackend> made;
         if (busy_wait)
-            made = std::make_unique<BusyWaitBackend>(terminal, console::TerminalBackendOptions{});
+            made = std::make_unique<BusyWaitBackend>(terminal, options);
         else
-            made = std::make_unique<console::TerminalBackend>(terminal, console::TerminalBackendOptions{});
+            made = std::make_unique<console::TerminalBackend>(terminal, options);
         console::TerminalBackend& backend = *made;
+        console::Screen screen;
+        auto drain = [master] {
+            char buf[65536];
+            while (read(master, buf, sizeof buf) > 0) {
+            }
+        };
+        backend.present(screen);
+        drain();
         const std::int64_t first = backend.now() + 1;
         std::vector<double> late_ms;
         for (std::int64_t tick = first; tick < first + ticks; ++tick) {
             backend.sleep_until(tick);
-            const std::int64_t woke = console::monotonic_ns();
-            late_ms.push_back(static_cast<double>(woke - ns_of(backend.clock().deadline(tick))) / 1e6);
+            // One typed character, as the narrator types it: the present of
+            // the next delay renders and writes it.
+            screen.locate(12 + static_cast<int>(tick % 10), 1 + static_cast<int>(tick % 79));
+            screen.print(std::string(1, static_cast<char>('a' + tick % 26)));
+            backend.present(screen);
+            const std::int64_t done = console::monotonic_ns();
+            late_ms.push_back(static_cast<double>(done - ns_of(backend.clock().deadline(tick))) / 1e6);
+            drain();
         }
         const std::int64_t end = console::monotonic_ns();
         const double nominal = static_cast<double>(first + ticks - 1) * tick_ns;
@@ -163,15 +183,87 @@ PacingResult pacing_in_process(int ticks, bool busy_wait) {
     return r;
 }
 
-DemoRun run_demo_on_pty(double seconds) {
-    PtyChild child([] { exec_program({DP_DEMO_BINARY, "-C", DP_DATA}); });
-    return watch(child, seconds, SIGTERM);
+OutsideRun run_demo_and_floor(double window_seconds) {
+    OutsideRun run;
+    PtyChild demo([] { exec_program({DP_DEMO_BINARY, "-C", DP_DATA}); });
+    run.note = wait_for_opening(demo);
+    const std::size_t mark = demo.arrivals().size();
+    const std::size_t seen_before = demo.output().size();
+    PtyChild floor([] { exec_program({DP_FLOOR_BINARY, "tick", "1"}); });
+    const std::int64_t pressed = console::monotonic_ns();
+    demo.type(" ");
+    read_children({&demo, &floor}, pressed + static_cast<std::int64_t>(window_seconds * 1e9), [&] {
+        return demo.output().find(prompt_text, seen_before) != std::string::npos;
+    });
+    run.whole_pass = demo.output().find(prompt_text, seen_before) != std::string::npos;
+    const std::int64_t watched_end = console::monotonic_ns();
+    std::vector<std::int64_t> times = present_end_times(demo.arrivals(), mark);
+    // The first present after the key comes when the key arrived, not on a
+    // tick boundary; every later one follows a delay. The last is the
+    // prompt, which follows a delay too.
+    if (!times.empty()) times.erase(times.begin());
+    run.demo = fit_tick_grid(times, tick_ns);
+    std::vector<std::int64_t> floor_times = present_end_times(floor.arrivals(), 0);
+    run.floor = fit_tick_grid(floor_times, tick_ns);
+    demo.finish(SIGTERM);
+    floor.finish(SIGTERM);
+    run.cpu_share = cpu_seconds(demo.usage()) / (static_cast<double>(watched_end - demo.started_ns()) / 1e9);
+    return run;
 }
 
-DemoRun run_busy_demo_on_pty(double seconds) {
+double busy_demo_cpu_share(double seconds) {
     PtyChild child([] { busy_demo_body(); });
+    wait_for_opening(child);
+    child.type(" ");
+    child.read_until(console::monotonic_ns() + static_cast<std::int64_t>(seconds * 1e9));
+    const std::int64_t end = console::monotonic_ns();
     // The spinning child looks at signals only in its waits for keys.
-    return watch(child, seconds, SIGKILL);
+    child.finish(SIGKILL);
+    return cpu_seconds(child.usage()) / (static_cast<double>(end - child.started_ns()) / 1e9);
+}
+
+LinkRun run_pass_on_link(double speed, LinkPace pace, std::int64_t pass_ticks) {
+    LinkRun run;
+    const std::string speed_text = std::to_string(speed);
+    PtyChild child([&speed_text] { exec_program({DP_DEMO_BINARY, "-C", DP_DATA, "--speed", speed_text}); });
+    run.note = wait_for_opening(child);
+    const std::size_t seen_before = child.output().size();
+    const std::int64_t pressed = console::monotonic_ns();
+    ReaderPace reader;
+    reader.bytes_per_second = pace.bytes_per_second;
+    if (pace.stall_seconds > 0) {
+        reader.stall_from_ns = pressed + static_cast<std::int64_t>(pace.stall_after * 1e9);
+        reader.stall_until_ns = reader.stall_from_ns + static_cast<std::int64_t>(pace.stall_seconds * 1e9);
+    }
+    child.set_pace(reader);
+    child.type(" ");
+    run.nominal_seconds = static_cast<double>(pass_ticks) / (console::RealClock::ticks_per_second * speed);
+    const auto limit = pressed + static_cast<std::int64_t>((run.nominal_seconds * 10 + 60) * 1e9);
+    read_children({&child}, limit, [&] { return child.output().find(prompt_text, seen_before) != std::string::npos; });
+    const std::size_t at = child.output().find(prompt_text, seen_before);
+    if (at == std::string::npos) {
+        run.note = "no prompt within the limit";
+    } else {
+        // The arrival that completed the prompt's text.
+        std::size_t bytes = 0;
+        for (const Arrival& a : child.arrivals()) {
+            bytes += a.bytes;
+            if (bytes >= at + prompt_text.size()) {
+                run.pass_seconds = static_cast<double>(a.ns - pressed) / 1e9;
+                break;
+            }
+        }
+    }
+    // What follows the prompt's text (the rest of its frame), at full speed.
+    child.set_pace({});
+    child.read_until(console::monotonic_ns() + 10'000'000'000, 500'000'000);
+    dptest::Emulator em;
+    em.feed(child.output());
+    run.same_final_screen =
+        dptest::first_difference(em, final_screen_of_a_pass(), {console::ColorMode::ansi256, console::GlyphMode::utf8, true})
+            .empty();
+    child.finish(SIGTERM);
+    return run;
 }
 
 }  // namespace bench

@@ -1,8 +1,15 @@
-// Pacing and processor use of the real tick clock: lateness of the tick
-// boundaries at which delays end, measured inside a process and from
-// outside one (the times at which a present's bytes reach the reader of
-// the pseudo-terminal), the drift of a real-time run, and the processor
-// time of a real-time run beside that of a busy-waiting delay.
+// Pacing and processor use of the real tick clock, each beside a floor in
+// the same run:
+// - inside a process: how late each present ends (the sleep to the tick,
+//   the render and the write to a pseudo-terminal), beside a delay that
+//   spins on the tick counter;
+// - from outside: the demonstration at real speed on a pseudo-terminal and
+//   a trivial ticker that sleeps to the same ticks and writes one byte,
+//   under one reader in one loop, each present timed by its last byte;
+// - on a slow link: a pass at a high speed under a reader that takes the
+//   bytes at a serial line's pace, or stops reading for a while, with the
+//   pass's length against its nominal length and the final screen against
+//   the one presented.
 #pragma once
 
 #include <cstdint>
@@ -13,28 +20,48 @@
 namespace bench {
 
 struct PacingResult {
-    Summary lateness_ms;        // how late each tick boundary was seen
-    double duration_error = 0;  // |measured / nominal - 1| of the run's length
+    Summary lateness_ms;        // how late each tick boundary was met
+    double duration_error = 0;  // |measured rate / nominal - 1|
     std::int64_t ticks = 0;     // length of the run in ticks
     double seconds = 0;         // wall time of the run
 };
 
-// Sleeps through `ticks` tick boundaries on the terminal backend's delay (a
-// pseudo-terminal in this process) and times each wake-up.
-// With busy_wait, the comparison delay that spins on the tick counter.
+// Presents one typed character per tick through the terminal backend (a
+// pseudo-terminal in this process, drained after each present) and times
+// the end of each present against its tick boundary. With busy_wait, the
+// comparison delay that spins on the tick counter.
 PacingResult pacing_in_process(int ticks, bool busy_wait = false);
 
-struct DemoRun {
-    PacingResult pacing;    // from the bytes seen on the pseudo-terminal
-    double cpu_share = 0;   // processor seconds per wall second of the child
-    std::size_t presents = 0;
-    std::string note;       // what went wrong, "" when nothing did
+struct OutsideRun {
+    PacingResult demo;        // presents of the demonstration, by their last bytes
+    PacingResult floor;       // bytes of the floor ticker
+    double cpu_share = 0;     // processor seconds per wall second of the demonstration
+    bool whole_pass = false;  // the run-again prompt arrived within the window
+    std::string note;         // what went wrong, "" when nothing did
 };
 
-// Runs the demonstration at real speed on a pseudo-terminal for `seconds`
-// after the SPACEBAR, timestamping every present from outside.
-DemoRun run_demo_on_pty(double seconds);
-// The same with the busy-waiting comparison delay (processor share only).
-DemoRun run_busy_demo_on_pty(double seconds);
+// The demonstration at real speed (from the SPACEBAR to its run-again
+// prompt, or for `window_seconds` when that is shorter) beside the floor
+// ticker, both read by one loop.
+OutsideRun run_demo_and_floor(double window_seconds);
+// Processor share of the demonstration with the spinning delay.
+double busy_demo_cpu_share(double seconds);
+
+struct LinkRun {
+    double pass_seconds = 0;     // from the SPACEBAR to the prompt's arrival
+    double nominal_seconds = 0;  // the pass's ticks at the speed
+    bool same_final_screen = false;
+    std::string note;
+};
+
+struct LinkPace {
+    double bytes_per_second = 0;  // 0: as fast as the bytes come
+    double stall_after = 0;       // seconds after the SPACEBAR the reader stops ...
+    double stall_seconds = 0;     // ... for this long (0: never)
+};
+
+// One pass at `speed` under a reader of that pace. `pass_ticks` is the
+// pass's length on the virtual clock.
+LinkRun run_pass_on_link(double speed, LinkPace pace, std::int64_t pass_ticks);
 
 }  // namespace bench

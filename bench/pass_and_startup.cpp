@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/key_script_parser.h"
-#include "app/options.h"
-#include "app/program.h"
 #include "console/asciicast.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
@@ -21,37 +20,54 @@
 
 namespace bench {
 
-Summary headless_pass_ms(int passes, const std::string& recording) {
-    const app::ParseResult parsed = app::parse_options({"--headless", "--record", recording});
+namespace {
+
+// One headless run of the key script, recorded as the program records it.
+double record_once_ms(const std::string& keys, bool flush_each_event, const std::string& recording) {
+    app::KeyScriptResult parsed = app::parse_key_script(keys);
     if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
-    std::vector<double> ms;
-    for (int i = 0; i <= passes; ++i) {
-        const std::int64_t start = console::monotonic_ns();
-        if (app::run_program(parsed.options) != app::exit_ok) throw std::runtime_error("headless pass failed");
-        const std::int64_t end = console::monotonic_ns();
-        if (i > 0) ms.push_back(static_cast<double>(end - start) / 1e6);
+    const std::int64_t start = console::monotonic_ns();
+    {
+        console::RecordingOptions options;
+        options.overwrite = true;
+        options.flush_each_event = flush_each_event;
+        console::ScreenRecorder recorder(recording, console::RenderOptions{}, options);
+        console::HeadlessBackend backend(std::move(parsed.script));
+        backend.add_observer([&recorder](const console::Screen& s, std::int64_t tick) {
+            recorder.frame(s, static_cast<double>(tick) / console::RealClock::ticks_per_second);
+        });
+        shell::run_demo_on(backend);
+        recorder.close();
     }
-    return summarize(ms);
+    return static_cast<double>(console::monotonic_ns() - start) / 1e6;
+}
+
+}  // namespace
+
+RecordingTimes headless_recording_ms(int passes, int runs, std::int64_t pass_ticks, const std::string& recording) {
+    const std::string keys = repeated_passes_keys(passes, pass_ticks);
+    std::vector<double> buffered;
+    std::vector<double> each;
+    for (int i = 0; i <= runs; ++i) {
+        const double b = record_once_ms(keys, false, recording);
+        const double e = record_once_ms(keys, true, recording);
+        if (i == 0) continue;
+        buffered.push_back(b);
+        each.push_back(e);
+    }
+    return {summarize(buffered), summarize(each)};
 }
 
 ChildRun run_child(const std::vector<std::string>& args) {
     ChildRun r;
+    std::string command = std::string(DP_FLOOR_BINARY) + " run";
+    for (const auto& a : args) command += " '" + a + "'";
     const std::int64_t start = console::monotonic_ns();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        exec_program(args);
-    }
-    rusage usage{};
-    wait4(pid, &r.status, 0, &usage);
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) throw std::runtime_error("cannot start " + args.front());
+    if (std::fscanf(p, "%ld %d", &r.max_rss_kb, &r.status) != 2) r.status = -1;
+    pclose(p);
     r.seconds = static_cast<double>(console::monotonic_ns() - start) / 1e9;
-    r.max_rss_kb = usage.ru_maxrss;
     return r;
 }
 
@@ -83,7 +99,11 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
     RepeatedPasses r;
     app::KeyScriptResult parsed = app::parse_key_script(repeated_passes_keys(passes, pass_ticks));
     if (!parsed.error.empty()) return r;
-    console::ScreenRecorder recorder("/dev/null", console::RenderOptions{});
+    console::RecordingOptions options;
+    options.overwrite = true;
+    options.flush_each_event = false;
+    const std::string path = (std::filesystem::temp_directory_path() / "dutyplanner-bench-passes.cast").string();
+    console::ScreenRecorder recorder(path, console::RenderOptions{}, options);
     console::HeadlessBackend backend(std::move(parsed.script));
     int prompts = 0;
     // The run-again prompt of pass k is presented at tick k * pass_ticks.
@@ -99,6 +119,8 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
     shell::run_demo_on(backend);
     r.ms_per_pass = static_cast<double>(console::monotonic_ns() - start) / 1e6 / passes;
     r.complete = prompts == passes && backend.script().empty() && backend.now() == pass_ticks * passes;
+    recorder.close();
+    std::filesystem::remove(path);
     return r;
 }
 
@@ -126,6 +148,14 @@ Summary first_frame_ms(const std::vector<std::string>& args, int runs, const std
         child.finish(SIGTERM);
     }
     return summarize(ms);
+}
+
+std::string first_frame_bytes(const std::vector<std::string>& args) {
+    PtyChild child([&args] { exec_program(args); });
+    child.read_until(child.started_ns() + 2'000'000'000, 200'000'000);
+    std::string bytes = child.output();
+    child.finish(SIGTERM);
+    return bytes;
 }
 
 }  // namespace bench

@@ -6,14 +6,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "stats.h"
 
 namespace bench {
 
-// Wall times (ms) of `passes` whole headless passes run as the program runs
-// them (--headless --record FILE), after one unmeasured pass.
-Summary headless_pass_ms(int passes, const std::string& recording);
+// Wall times (ms) of `runs` headless runs of `passes` passes each (the
+// SPACEBAR, then "R" at each prompt), rendered and recorded to `recording`
+// as the program records them: events buffered, or (flush_each_event)
+// each written as it happens, as real-time runs write them. The two are
+// measured in turns, after one unmeasured run of each.
+struct RecordingTimes {
+    Summary buffered_ms;
+    Summary each_event_ms;
+};
+RecordingTimes headless_recording_ms(int passes, int runs, std::int64_t pass_ticks, const std::string& recording);
 
 struct ChildRun {
     long max_rss_kb = 0;
@@ -22,7 +30,9 @@ struct ChildRun {
 };
 
 // Runs a program to its end, output to /dev/null, and reports its peak
-// resident memory and wall time.
+// resident memory and wall time. A child's peak counts the process it was
+// forked from, so the program is started by the small floor program, not
+// by the bench (whose own memory would be the figure).
 ChildRun run_child(const std::vector<std::string>& args);
 
 // The key script of `passes` passes in a row, each pass `pass_ticks` long:
@@ -45,5 +55,8 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks);
 // Milliseconds from fork to the end of the first presented frame on a
 // pseudo-terminal, for the program (args) started `runs` times.
 Summary first_frame_ms(const std::vector<std::string>& args, int runs, const std::string& frame_mark);
+// Everything the program writes on a pseudo-terminal up to its first quiet
+// spell: its first frame.
+std::string first_frame_bytes(const std::vector<std::string>& args);
 
 }  // namespace bench

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -54,32 +55,92 @@ PtyChild::~PtyChild() {
     if (master_ >= 0) close(master_);
 }
 
-bool PtyChild::read_until(std::int64_t deadline_ns, std::int64_t quiet_ns) {
+void PtyChild::set_pace(const ReaderPace& pace) {
+    pace_ = pace;
+    link_free_ns_ = console::monotonic_ns();
+}
+
+namespace {
+// A link idle for longer than this has not stored the time: what it can
+// carry at once is what it carries in this long.
+constexpr std::int64_t link_credit_ns = 10'000'000;
+}  // namespace
+
+std::size_t PtyChild::read_allowance(std::int64_t now) const {
+    if (now >= pace_.stall_from_ns && now < pace_.stall_until_ns) return 0;
+    if (pace_.bytes_per_second <= 0) return 1 << 16;
+    const std::int64_t from = std::max(link_free_ns_, now - link_credit_ns);
+    const double carried = static_cast<double>(now - from) / 1e9 * pace_.bytes_per_second;
+    return carried >= 1 ? static_cast<std::size_t>(std::min(carried, 65536.0)) : 0;
+}
+
+std::int64_t PtyChild::next_read_ns(std::int64_t now) const {
+    if (now >= pace_.stall_from_ns && now < pace_.stall_until_ns) return pace_.stall_until_ns;
+    if (read_allowance(now) > 0) return now;
+    // When the link will have carried one more byte.
+    const std::int64_t from = std::max(link_free_ns_, now - link_credit_ns);
+    return from + static_cast<std::int64_t>(1e9 / pace_.bytes_per_second) + 1;
+}
+
+bool PtyChild::read_now() {
     char buf[65536];
-    std::int64_t last = console::monotonic_ns();
+    const std::int64_t now = console::monotonic_ns();
+    const std::size_t allowed = std::min(sizeof buf, read_allowance(now));
+    if (allowed == 0) return true;
+    const ssize_t got = read(master_, buf, allowed);
+    const std::int64_t at = console::monotonic_ns();
+    if (got > 0) {
+        output_.append(buf, static_cast<std::size_t>(got));
+        arrivals_.push_back(Arrival{at, static_cast<std::size_t>(got)});
+        if (pace_.bytes_per_second > 0)
+            link_free_ns_ = std::max(link_free_ns_, now - link_credit_ns) +
+                            static_cast<std::int64_t>(static_cast<double>(got) / pace_.bytes_per_second * 1e9);
+        return true;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    closed_ = true;  // EIO: the child closed its side
+    return false;
+}
+
+bool read_children(const std::vector<PtyChild*>& children, std::int64_t deadline_ns, const std::function<bool()>& until) {
+    std::vector<bool> open;
+    for (PtyChild* c : children) open.push_back(!c->closed());
     for (;;) {
         const std::int64_t now = console::monotonic_ns();
-        if (now >= deadline_ns) return true;
-        std::int64_t limit = deadline_ns;
-        if (quiet_ns > 0) {
-            if (now - last >= quiet_ns) return true;
-            limit = std::min(limit, last + quiet_ns);
+        if (now >= deadline_ns || (until && until())) return true;
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> which;
+        std::int64_t wake = deadline_ns;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (!open[i]) continue;
+            const std::int64_t next = children[i]->next_read_ns(now);
+            if (next > now) {
+                wake = std::min(wake, next);  // not its time yet: its bytes wait in the terminal
+                continue;
+            }
+            fds.push_back(pollfd{children[i]->master_fd(), POLLIN, 0});
+            which.push_back(i);
         }
-        const std::int64_t left = limit - now;
+        if (std::none_of(open.begin(), open.end(), [](bool o) { return o; })) return false;
+        const std::int64_t left = std::max<std::int64_t>(wake - now, 0);
         const timespec ts{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-        pollfd p{master_, POLLIN, 0};
-        const int n = ppoll(&p, 1, &ts, nullptr);
-        if (n < 0 && errno == EINTR) continue;
+        const int n = ppoll(fds.data(), fds.size(), &ts, nullptr);
         if (n <= 0) continue;
-        const ssize_t got = read(master_, buf, sizeof buf);
-        const std::int64_t at = console::monotonic_ns();
-        if (got > 0) {
-            output_.append(buf, static_cast<std::size_t>(got));
-            arrivals_.push_back(Arrival{at, static_cast<std::size_t>(got)});
-            last = at;
-        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-            return false;  // EIO: the child closed its side
-        }
+        for (std::size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents != 0 && !children[which[k]]->read_now()) open[which[k]] = false;
+    }
+}
+
+bool PtyChild::read_until(std::int64_t deadline_ns, std::int64_t quiet_ns) {
+    for (;;) {
+        const std::int64_t last = arrivals_.empty() ? started_ns_ : std::max(arrivals_.back().ns, started_ns_);
+        std::int64_t limit = deadline_ns;
+        if (quiet_ns > 0) limit = std::min(limit, last + quiet_ns);
+        const std::size_t seen = arrivals_.size();
+        if (!read_children({this}, limit, [&] { return arrivals_.size() != seen; })) return false;
+        const std::int64_t now = console::monotonic_ns();
+        if (now >= deadline_ns) return true;
+        if (quiet_ns > 0 && arrivals_.size() == seen && now >= last + quiet_ns) return true;
     }
 }
 

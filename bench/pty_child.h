@@ -20,6 +20,15 @@ struct Arrival {
     std::size_t bytes;
 };
 
+// How the reader takes the child's output: as fast as it comes, or at the
+// pace of a slow link (bytes a second, taken steadily), and not at all
+// during a stall (monotonic times; 0 and 0 for none).
+struct ReaderPace {
+    double bytes_per_second = 0;  // 0: no limit
+    std::int64_t stall_from_ns = 0;
+    std::int64_t stall_until_ns = 0;
+};
+
 class PtyChild {
 public:
     // Forks; the child becomes a session leader with the pseudo-terminal as
@@ -35,6 +44,8 @@ public:
     // pass without a byte (0: never stops for quiet), or the child closes
     // the terminal. Returns false when the terminal was closed.
     bool read_until(std::int64_t deadline_ns, std::int64_t quiet_ns = 0);
+    // Sets how the reader takes the output from now on.
+    void set_pace(const ReaderPace& pace);
     // Writes bytes as if typed.
     void type(const std::string& bytes);
     // Sends a signal, reads what the child still writes, and reaps it.
@@ -48,8 +59,20 @@ public:
     const rusage& usage() const { return usage_; }
     int status() const { return status_; }
 
+    // When this child's next read may be made (now, or after the link has
+    // carried what was read), and how much it may take then.
+    std::int64_t next_read_ns(std::int64_t now) const;
+    std::size_t read_allowance(std::int64_t now) const;
+    // Reads what may be read now; false when the terminal was closed.
+    bool read_now();
+    int master_fd() const { return master_; }
+    bool closed() const { return closed_; }
+
 private:
     int master_ = -1;
+    ReaderPace pace_{};
+    bool closed_ = false;
+    std::int64_t link_free_ns_ = 0;  // when a slow link has carried what was read
     pid_t pid_ = -1;
     std::int64_t started_ns_ = 0;
     std::int64_t ended_ns_ = 0;
@@ -59,6 +82,12 @@ private:
     int status_ = 0;
     bool reaped_ = false;
 };
+
+// Reads every child's output, each at its own pace, until the monotonic
+// clock passes deadline_ns or `until` (asked before each wait) says to stop;
+// false when every child's terminal has closed.
+bool read_children(const std::vector<PtyChild*>& children, std::int64_t deadline_ns,
+                   const std::function<bool()>& until = {});
 
 // execv of the program with its arguments (for PtyChild bodies).
 [[noreturn]] void exec_program(const std::vector<std::string>& args);
