@@ -38,7 +38,8 @@ TEST(FieldReader, SplitsBuffersIntoTextFields) {
         {"Ctrl-Z ends the data", "a,b\x1a,c,d", {"a", "b"}},
         {"nothing at all", "", {}},
         {"255 characters fit", std::string(255, 'x'), {std::string(255, 'x')}},
-        {"255 characters fit with their blanks", std::string(250, 'x') + "     ,y", {std::string(250, 'x') + "     ", "y"}},
+        {"255 characters fit with their blanks", std::string(250, 'x') + "     ,y",
+         {std::string(250, 'x') + "     ", "y"}},
         {"255 quoted characters fit", "\"" + std::string(255, 'x') + "\"", {std::string(255, 'x')}},
     };
     for (const auto& c : cases) {
