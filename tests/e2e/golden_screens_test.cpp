@@ -1,14 +1,15 @@
 // Golden screens: milestones of headless passes on the sample weeks, each
 // compared cell by cell with a readable file under tests/golden/ written
-// from the description's words and colours (see tests/golden/README.md),
+// by hand from the demonstration's intended texts, layouts and colours
+// (see tests/golden/README.md),
 // and every sentence the narrator types in a pass compared with
 // tests/golden/narration.txt. A failure prints the rows that differ,
 // expected above actual, with the differing columns marked.
 //
 // With DP_GOLDEN_DRAFTS=<dir> in the environment the tests also write what
 // the program shows, in the same form, into <dir>: a draft to be read line
-// by line against the description, never to be copied over the goldens
-// unread.
+// by line against the intended texts and colours, never to be copied
+// over the goldens unread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ std::string glyph(std::uint8_t ch) {
 // A blank shows nothing of its foreground or blink.
 bool blank(Cell c) { return c.ch == ' ' || c.ch == 0 || c.ch == 255; }
 
-// Foreground of a cell as one digit of the description's colour number:
+// Foreground of a cell as one digit of its PC colour number:
 // 0-9 and A-F for 0 to 15, G to V for the blinking 16 to 31; "." for a blank.
 std::string fg_digit(Cell c) {
     if (blank(c)) return ".";
@@ -351,34 +352,32 @@ struct RunResult {
 };
 
 class GoldenScreens : public ::testing::TestWithParam<const char*> {
-public:
-    static void SetUpTestSuite() {
-        std::map<std::string, std::set<std::int64_t>> wanted;
-        for (const char* file : milestone_files) {
-            const GoldenFile g = read_golden(golden_dir + "/" + file);
-            if (!g.run.empty() && g.tick >= 0) wanted[g.run].insert(g.tick);
-        }
-        results_.clear();
-        for (const auto& [name, keys] : runs) {
-            dptest::TempDir dir;
-            dir.copy(std::string(DP_DATA) + "/09-09-99.SCH", "09-09-99.SCH");
-            dir.copy(std::string(DP_DATA) + "/MASTER.SCH", "MASTER.SCH");
-            dptest::HeadlessDemo h;
-            for (const auto& [tick, key] : keys) h.key(tick, key);
-            RunResult& result = results_[name];
-            TypedText typed;
-            const auto& ticks = wanted[name];
-            h.backend.add_observer([&](const Screen& s, std::int64_t t) {
-                if (ticks.count(t)) result.frames.insert_or_assign(t, s);
-                typed.frame(s, t);
-            });
-            h.run(shell::Scene::startup);
-            result.transcript = typed.transcript();
-        }
-    }
-
 protected:
-    static inline std::map<std::string, RunResult> results_;
+    // The result of a run, made the first time it is asked for (ctest runs
+    // each test case in a process of its own, which then needs one run).
+    static const RunResult* result_of(const std::string& run) {
+        const auto keys = runs.find(run);
+        if (keys == runs.end()) return nullptr;
+        static std::map<std::string, RunResult> results;
+        if (const auto done = results.find(run); done != results.end()) return &done->second;
+        std::set<std::int64_t> ticks;
+        for (const char* file : milestone_files)
+            if (const GoldenFile g = read_golden(golden_dir + "/" + file); g.run == run) ticks.insert(g.tick);
+        dptest::TempDir dir;
+        dir.copy(std::string(DP_DATA) + "/09-09-99.SCH", "09-09-99.SCH");
+        dir.copy(std::string(DP_DATA) + "/MASTER.SCH", "MASTER.SCH");
+        dptest::HeadlessDemo h;
+        for (const auto& [tick, key] : keys->second) h.key(tick, key);
+        RunResult& result = results[run];
+        TypedText typed;
+        h.backend.add_observer([&](const Screen& s, std::int64_t t) {
+            if (ticks.count(t)) result.frames.insert_or_assign(t, s);
+            typed.frame(s, t);
+        });
+        h.run(shell::Scene::startup);
+        result.transcript = typed.transcript();
+        return &result;
+    }
 };
 
 // Where drafts go, or "" when none are asked for.
@@ -392,8 +391,9 @@ std::string drafts_dir() {
 TEST_P(GoldenScreens, MilestoneShowsItsGoldenScreen) {
     const std::string path = golden_dir + "/" + GetParam();
     const GoldenFile g = read_golden(path);
-    ASSERT_TRUE(results_.count(g.run)) << path << ": no run named '" << g.run << "' (" << g.problem << ")";
-    const auto& frames = results_.at(g.run).frames;
+    const RunResult* result = result_of(g.run);
+    ASSERT_TRUE(result) << path << ": no run named '" << g.run << "' (" << g.problem << ")";
+    const auto& frames = result->frames;
     const auto found = frames.find(g.tick);
     ASSERT_TRUE(found != frames.end()) << path << ": the " << g.run << " run presented no frame at tick " << g.tick;
     const GoldenForm actual = form_of(found->second);
@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Pass, GoldenScreens, ::testing::ValuesIn(milestone_file
 // Every sentence typed in a pass, in order, with its place and pace.
 TEST_F(GoldenScreens, NarrationIsTypedAsWritten) {
     const std::string path = golden_dir + "/narration.txt";
-    const std::string actual = results_.at("pass").transcript;
+    const std::string actual = result_of("pass")->transcript;
     if (const std::string d = drafts_dir(); !d.empty()) std::ofstream(d + "/narration.txt") << actual;
     std::ifstream in(path);
     ASSERT_TRUE(in) << "cannot read " << path;
