@@ -15,22 +15,22 @@ enum Index : std::size_t {
 };
 static_assert(contact + 1 == chapters.size());
 
-// The script phase at which the scene reaches the analysis, and the last
-// phase of the comparison (the comparing analysis raises it past).
-constexpr int phase_analysis = 'T';
-constexpr int phase_comparing = 'W';
-
 // Master modes of the loader and the analysis.
 constexpr int regular_week = 0;
 constexpr int master_week = 1;
 
-// The chapter of the grid and the scheduling scene that runs on it.
+// The master narration's line that points at the discrepancies to correct.
+constexpr int first_correction_line = 21;
+
+// The chapter of the grid and the scheduling scene that runs on it. Each
+// chapter begins with the first frame of its own narration, so the frame
+// that shows a chapter's last step (the last key, the comparing window)
+// still belongs to that chapter.
 std::size_t grid_chapter(const shell::DemoState& s) {
-    const int phase = s.scene.script_phase;
-    if (phase == 'A') return grid;  // the first grid, before the tour
-    if (s.model.master_mode == regular_week) return phase < phase_analysis ? editing : analysis;
+    if (s.scene.script_phase == 'A') return grid;  // the first grid, before the tour
+    if (s.model.master_mode == regular_week) return s.scene.intro_line == 0 ? editing : analysis;
     if (s.model.master_mode == master_week) return master;
-    return phase <= phase_comparing ? comparison : corrections;
+    return s.scene.master_line < first_correction_line ? comparison : corrections;
 }
 
 // The chapter of a menu visit: the chapter of the screen it opens.

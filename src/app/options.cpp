@@ -69,8 +69,10 @@ bool is_presenter_value(std::string_view name) { return name == "--start-at" || 
 // What the presenter options ask of the others; returns an error text or "".
 std::string check_presenter_options(Options& o, bool keys_given) {
     if (o.passes && !o.kiosk) return "option '--passes' works only with --kiosk";
-    // A kiosk starts by itself: its headless run presses no key unless told.
-    if (o.kiosk && !keys_given) o.script = {};
+    // The SPACEBAR that starts a headless pass is pressed by the run ahead
+    // to a later chapter, and a kiosk starts by itself: their headless runs
+    // press no key unless told.
+    if ((o.kiosk || o.start_at > 0) && !keys_given) o.script = {};
     return {};
 }
 
