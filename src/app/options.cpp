@@ -44,7 +44,7 @@ std::optional<double> speed_value(std::string_view text) {
     return value;
 }
 
-// Presenter options ------------------------------------------------------
+// The presenter's options: --start-at, --passes (and the flag --kiosk).
 
 constexpr int max_passes = 1'000'000;
 
@@ -75,8 +75,6 @@ std::string check_presenter_options(Options& o, bool keys_given) {
     if ((o.kiosk || o.start_at > 0) && !keys_given) o.script = {};
     return {};
 }
-
-// ------------------------------------------------------------------------
 
 // Applies one option that takes a value; returns an error text or "".
 std::string apply_value(Options& o, std::string_view name, const std::string& value) {

@@ -183,6 +183,29 @@ TEST_F(Chapters, RecordingsMarkEveryChapterAtItsFirstFrame) {
     }
 }
 
+// Each pass of a recording has its own markers, a pass abandoned early too.
+TEST_F(Chapters, EveryPassOfARecordingIsMarked) {
+    const std::string path = dir.path() + "/kiosk.cast";
+    // Enter during the introduction abandons the first pass; the kiosk's
+    // prompt starts the second, which runs whole.
+    const auto parsed = app::parse_options({"--headless", "--kiosk", "--passes", "2", "--keys", "0:SPACE,100:ENTER",
+                                            "--record", path});
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(app::run_program(parsed.options), 0);
+    const dptest::Cast cast = dptest::read_cast(dptest::read_file(path));
+    ASSERT_EQ(cast.error, "");
+    std::vector<std::string> labels;
+    for (const auto& m : cast.markers) labels.push_back(m.data);
+    std::vector<std::string> expected = {"The opening"};
+    expected.insert(expected.end(), chapter_labels.begin(), chapter_labels.end());
+    EXPECT_EQ(labels, expected);
+    ASSERT_EQ(cast.markers.size(), 14u);
+    const double second_pass = cast.markers[1].time;
+    EXPECT_GT(second_pass, static_cast<double>(app::kiosk_prompt_ticks) / 18.2);
+    EXPECT_NEAR(cast.markers[2].time - second_pass,
+                static_cast<double>(whole[starts[1]].tick + app::kiosk_notice_ticks) / 18.2, 1e-3);
+}
+
 // Started at any chapter, the first frame is that chapter's first frame in
 // a whole pass, shown at once, and the rest of the pass follows frame for
 // frame at the same pace.
