@@ -77,6 +77,22 @@ protected:
         whole = present({}, {{0, " "}});
         starts = chapter_starts(whole);
     }
+    // A headless recording made by the program with `args` added, read back.
+    dptest::Cast record(const std::vector<std::string>& args) const {
+        const std::string path = dir.path() + "/pass.cast";
+        std::vector<std::string> all = {"--headless", "--record", path};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto parsed = app::parse_options(all);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(app::run_program(parsed.options), 0);
+        return dptest::read_cast(dptest::read_file(path));
+    }
+    static std::vector<std::string> marker_labels(const dptest::Cast& cast) {
+        std::vector<std::string> labels;
+        for (const auto& m : cast.markers) labels.push_back(m.data);
+        return labels;
+    }
+
     dptest::TempDir dir;
     std::vector<Shown> whole;  // one undisturbed pass
     std::vector<std::size_t> starts;
@@ -163,16 +179,10 @@ TEST_F(Chapters, RecordingsMarkEveryChapterAtItsFirstFrame) {
     const std::vector<Case> cases = {{{}, 0}, {{"--start-at", "comparison"}, 10}, {{"--start-at", "3"}, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        const std::string path = dir.path() + "/pass.cast";
-        std::vector<std::string> args = {"--headless", "--record", path};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const auto parsed = app::parse_options(args);
-        ASSERT_EQ(parsed.error, "");
-        ASSERT_EQ(app::run_program(parsed.options), 0);
-        const dptest::Cast cast = dptest::read_cast(dptest::read_file(path));
+        const dptest::Cast cast = record(c.args);
         ASSERT_EQ(cast.error, "");
-        std::vector<std::string> labels;
-        for (const auto& m : cast.markers) labels.push_back(m.data);
+        ASSERT_FALSE(cast.markers.empty());
+        const std::vector<std::string> labels = marker_labels(cast);
         EXPECT_EQ(labels, std::vector<std::string>(chapter_labels.begin() + static_cast<long>(c.first), chapter_labels.end()));
         const std::int64_t skipped = whole[starts[c.first]].tick;
         for (std::size_t i = 0; i < cast.markers.size(); ++i) {
@@ -185,17 +195,11 @@ TEST_F(Chapters, RecordingsMarkEveryChapterAtItsFirstFrame) {
 
 // Each pass of a recording has its own markers, a pass abandoned early too.
 TEST_F(Chapters, EveryPassOfARecordingIsMarked) {
-    const std::string path = dir.path() + "/kiosk.cast";
     // Enter during the introduction abandons the first pass; the kiosk's
     // prompt starts the second, which runs whole.
-    const auto parsed = app::parse_options({"--headless", "--kiosk", "--passes", "2", "--keys", "0:SPACE,100:ENTER",
-                                            "--record", path});
-    ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(app::run_program(parsed.options), 0);
-    const dptest::Cast cast = dptest::read_cast(dptest::read_file(path));
+    const dptest::Cast cast = record({"--kiosk", "--passes", "2", "--keys", "0:SPACE,100:ENTER"});
     ASSERT_EQ(cast.error, "");
-    std::vector<std::string> labels;
-    for (const auto& m : cast.markers) labels.push_back(m.data);
+    const std::vector<std::string> labels = marker_labels(cast);
     std::vector<std::string> expected = {"The opening"};
     expected.insert(expected.end(), chapter_labels.begin(), chapter_labels.end());
     EXPECT_EQ(labels, expected);
