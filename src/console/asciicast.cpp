@@ -168,7 +168,7 @@ void AsciicastWriter::flush() {
     buffer_.clear();
 }
 
-void AsciicastWriter::output(double seconds, std::string_view data) {
+void AsciicastWriter::event(double seconds, char kind, std::string_view text) {
     if (fd_ < 0) return;
     // Never before the previous event, and never beyond what the line can
     // hold, whatever the caller's clock did (NaN included).
@@ -181,11 +181,17 @@ void AsciicastWriter::output(double seconds, std::string_view data) {
     std::snprintf(time, sizeof time, "%lld.%06lld", us / 1'000'000, us % 1'000'000);
     buffer_ += '[';
     buffer_ += time;
-    buffer_ += ", \"o\", ";
-    buffer_ += json_string(data);
+    buffer_ += ", \"";
+    buffer_ += kind;
+    buffer_ += "\", ";
+    buffer_ += json_string(text);
     buffer_ += "]\n";
     if (options_.flush_each_event || buffer_.size() >= buffer_limit) flush();
 }
+
+void AsciicastWriter::output(double seconds, std::string_view data) { event(seconds, 'o', data); }
+
+void AsciicastWriter::marker(double seconds, std::string_view label) { event(seconds, 'm', label); }
 
 void AsciicastWriter::close() {
     if (fd_ < 0) return;

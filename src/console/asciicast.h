@@ -56,6 +56,9 @@ public:
     // which the file ends at its last complete event and nothing more is
     // written.
     void output(double seconds, std::string_view data);
+    // Writes a marker event `[time, "m", label]` at `seconds`: players offer
+    // it as a place to jump to.
+    void marker(double seconds, std::string_view label);
     // Flushes and closes; throws std::runtime_error on a write error.
     void close();
     // Whether the file is open and has not failed.
@@ -64,6 +67,8 @@ public:
     double last_time() const { return last_; }
 
 private:
+    // Adds the line `[time, "kind", text]`, written out as the options say.
+    void event(double seconds, char kind, std::string_view text);
     void flush();
     // Ends the file at its last complete line after a write error and
     // throws the error.
@@ -96,6 +101,8 @@ public:
     void frame(const Screen& screen, double seconds);
     // Writes the end of the recording and closes; throws on a write error.
     void close();
+    // Marks `seconds` with `label` (a chapter's start).
+    void marker(double seconds, std::string_view label) { writer_.marker(seconds, label); }
 
 private:
     void finish();

@@ -52,6 +52,9 @@ TEST(CommandLine, StatusAndMessages) {
          "dutyplanner-demo: bad tick in key script item '9223372036854775807:SPACE' (expected a whole number from 0 "
          "to 2147483647)" + hint},
         {{"--headless", "--keys", "0:SPACE,2147483647:SPACE"}, 0, "", ""},
+        {{"--start-at", "intermission"}, 2, "",
+         "dutyplanner-demo: unknown chapter 'intermission' (chapters: 1 opening, 2 loading, 3 grid, 4 personnel, 5 shifts, 6 departments, 7 messages, 8 editing, 9 analysis, 10 master, 11 comparison, 12 corrections, 13 contact)" + hint},
+        {{"--headless", "--start-at", "contact", "--kiosk"}, 0, "", ""},
     };
     for (const auto& c : cases) {
         std::string line;

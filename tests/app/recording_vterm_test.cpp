@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 namespace {
 
 using dptest::Cast;
-using dptest::read_cast;
 
 // Records a headless pass in the current directory with the default key
 // script at `speed`.
@@ -28,7 +26,7 @@ Cast record_pass(const dptest::TempDir& dir, const std::string& speed) {
     const auto parsed = app::parse_options({"--headless", "--speed", speed, "--record", path});
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(app::run_program(parsed.options), 0);
-    return read_cast(dptest::read_file(path));
+    return dptest::read_cast(dptest::read_file(path));
 }
 
 TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {

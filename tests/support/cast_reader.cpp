@@ -5,7 +5,9 @@
 #include "console/cp437.h"
 
 namespace dptest {
+namespace {
 
+// Reads a JSON string literal at s[i] (the opening quote) into bytes.
 bool read_json_string(const std::string& s, std::size_t& i, std::string& out) {
     if (i >= s.size() || s[i] != '"') return false;
     for (++i; i < s.size(); ++i) {
@@ -43,6 +45,8 @@ bool read_json_string(const std::string& s, std::size_t& i, std::string& out) {
     return false;
 }
 
+}  // namespace
+
 Cast read_cast(const std::string& text) {
     Cast cast;
     std::istringstream in(text);
@@ -68,18 +72,19 @@ Cast read_cast(const std::string& text) {
             return cast;
         }
         std::size_t i = 1 + used;
-        if (line.compare(i, 7, ", \"o\", ") == 0 || line.compare(i, 7, ", \"m\", ") == 0) {
-            e.kind = line[i + 3];
-        } else {
-            cast.error = "not an output or marker event: " + line.substr(0, 40);
+        const std::string output = ", \"o\", ";
+        const std::string marker = ", \"m\", ";
+        const bool is_output = line.compare(i, output.size(), output) == 0;
+        if (!is_output && line.compare(i, marker.size(), marker) != 0) {
+            cast.error = "neither an output nor a marker event: " + line.substr(0, 40);
             return cast;
         }
-        i += 7;
+        i += output.size();
         if (!read_json_string(line, i, e.data) || line.substr(i) != "]") {
             cast.error = "bad data string: " + line.substr(0, 40);
             return cast;
         }
-        cast.events.push_back(std::move(e));
+        (is_output ? cast.events : cast.markers).push_back(std::move(e));
     }
     if (text.back() != '\n') cast.error = "the last line is cut short";
     return cast;
