@@ -1,6 +1,8 @@
 // The tick delay on both clocks, and the key script.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
@@ -20,6 +22,18 @@ TEST(VirtualDelay, ZeroAndNegativeReturnAtOnceOthersAdvanceExactly) {
     con.delay(57 * 2);
     EXPECT_EQ(con.tick(), 115);
     EXPECT_EQ(presents, 2);  // presented before each wait
+}
+
+TEST(VirtualDelay, AClockAtItsEndStopsThereInsteadOfWrapping) {
+    // Under the sanitizer a wrapped sum is a failure of its own.
+    constexpr std::int64_t last = std::numeric_limits<std::int64_t>::max();
+    console::HeadlessBackend backend;
+    console::Console con(backend);
+    backend.sleep_until(last - 3);
+    con.delay(32767);
+    EXPECT_EQ(con.tick(), last);
+    con.delay(1);
+    EXPECT_EQ(con.tick(), last);
 }
 
 TEST(VirtualDelay, IsCountedFromTheCallNotFromTheEndOfTheScreenUpdate) {
