@@ -4,7 +4,7 @@
 #include "console/headless_backend.h"
 #include "console/renderer.h"
 #include "curses_mirror.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace bench {

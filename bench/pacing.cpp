@@ -15,8 +15,8 @@
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "pty_child.h"
-#include "shell/demo.h"
-#include "shell/scene_sequence.h"
+#include "stage/demo.h"
+#include "app/scene_sequence.h"
 
 namespace bench {
 namespace {

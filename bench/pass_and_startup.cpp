@@ -17,7 +17,7 @@
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "pty_child.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace bench {
 

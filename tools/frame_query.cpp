@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "shell/demo.h"
-#include "shell/scene_sequence.h"
-#include "shell/startup.h"
+#include "stage/demo.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/startup.h"
 
 namespace screen_dump {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "shell/scene.h"
+#include "stage/scene.h"
 
 namespace screen_dump {
 

@@ -17,7 +17,7 @@
 #include "console/real_clock.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace app {
 namespace {

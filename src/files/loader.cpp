@@ -14,7 +14,7 @@
 #include "console/file_count.h"
 #include "files/schedule_file.h"
 #include "files/schedule_reader.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace files {
 namespace {

@@ -2,8 +2,8 @@
 // file named by file_date, reads it into the model and hands over to the grid.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace files {
 

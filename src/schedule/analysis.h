@@ -2,7 +2,7 @@
 // hours, day totals, hours per day, and the master comparison.
 #pragma once
 
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace schedule {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "schedule/grid_layout.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace schedule {
 namespace {

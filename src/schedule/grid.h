@@ -1,8 +1,8 @@
 // The schedule grid screen: the full draw and the two refresh operations.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace schedule {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace schedule {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/regions.h"
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace schedule {
 

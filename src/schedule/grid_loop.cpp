@@ -10,7 +10,7 @@
 #include "schedule/grid.h"
 #include "schedule/grid_layout.h"
 #include "schedule/scheduling_scene.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace schedule {
 namespace {

@@ -1,8 +1,8 @@
 // The grid loop of the cell editor and its key entry.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace schedule {
 

@@ -11,8 +11,8 @@
 #include "schedule/grid_band.h"
 #include "schedule/grid_loop.h"
 #include "schedule/scene_texts.h"
-#include "setup/frames.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
 
 namespace schedule {
 namespace {

@@ -2,8 +2,8 @@
 // analysis and the master comparison, one part per grid-loop pass.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace schedule {
 

@@ -4,7 +4,7 @@
 #include "setup/dispatcher.h"
 
 #include "setup/menu.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace setup {
 

@@ -1,8 +1,8 @@
 // The screen dispatcher and the changes menu of the set-up tour.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 

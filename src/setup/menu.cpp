@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "setup/frames.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
 
 namespace setup {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace setup {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/number_format.h"
-#include "setup/frames.h"
+#include "stage/frames.h"
 #include "setup/screen_parts.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace setup {
 namespace {

@@ -1,8 +1,8 @@
 // The message screen: the message list and the scripted change of message 1.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 

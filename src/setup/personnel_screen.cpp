@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "console/number_format.h"
-#include "setup/frames.h"
+#include "stage/frames.h"
 #include "setup/screen_parts.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace setup {
 namespace {

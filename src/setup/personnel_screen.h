@@ -1,8 +1,8 @@
 // The personnel changes screen: the list of people and the scripted Replace.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace setup {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace setup {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup/frames.h"
+#include "stage/frames.h"
 #include "setup/screen_parts.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace setup {
 namespace {

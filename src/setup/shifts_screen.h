@@ -1,8 +1,8 @@
 // The shifts screen: the shift table and the scripted redefinition of code A.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 

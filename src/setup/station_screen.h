@@ -1,8 +1,8 @@
 // The department/station screen: the station list and the scripted rename.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame_query.h"
-#include "shell/closing.h"
+#include "opening_closing/closing.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "headless.h"
 #include "pty_program.h"
 #include "sample_data.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace {

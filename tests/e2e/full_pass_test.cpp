@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "headless.h"
-#include "shell/closing.h"
-#include "shell/scene_sequence.h"
+#include "opening_closing/closing.h"
+#include "app/scene_sequence.h"
 
 namespace {
 

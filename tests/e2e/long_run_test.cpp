@@ -14,7 +14,7 @@
 
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DP_ASAN 1

@@ -16,8 +16,8 @@
 #include "console/key_decoder.h"
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/opening_texts.h"
-#include "shell/scene_sequence.h"
+#include "opening_closing/opening_texts.h"
+#include "app/scene_sequence.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "schedule/grid.h"
 #include "schedule/grid_loop.h"
 #include "schedule_fixture.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "schedule/grid.h"
 #include "schedule/grid_layout.h"
 #include "schedule_fixture.h"
-#include "shell/function_key_bar.h"
+#include "schedule/function_key_bar.h"
 
 namespace {
 

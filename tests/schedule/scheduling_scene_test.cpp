@@ -11,7 +11,7 @@
 #include "schedule/grid_band.h"
 #include "schedule/scene_texts.h"
 #include "schedule/scheduling_scene.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace {
 

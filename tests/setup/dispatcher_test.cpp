@@ -10,7 +10,7 @@
 #include "setup/personnel_screen.h"
 #include "setup/shifts_screen.h"
 #include "setup/station_screen.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 #include "tour_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/personnel_screen.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 #include "tour_fixture.h"
 
 namespace {

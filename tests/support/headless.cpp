@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "shell/scene_sequence.h"
-#include "shell/startup.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/startup.h"
 
 namespace dptest {
 

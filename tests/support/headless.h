@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace dptest {
 

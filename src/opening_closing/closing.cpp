@@ -1,10 +1,10 @@
-#include "shell/closing.h"
+#include "opening_closing/closing.h"
 
 #include <string>
 
-#include "setup/frames.h"
-#include "shell/maker_texts.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "opening_closing/maker_texts.h"
+#include "stage/narrator.h"
 
 namespace shell {
 namespace {

@@ -2,8 +2,8 @@
 // typed by the narrator, and the file-loading screen with the typed date.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace shell {
 

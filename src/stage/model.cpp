@@ -1,4 +1,4 @@
-#include "schedule/model.h"
+#include "stage/model.h"
 
 namespace schedule {
 

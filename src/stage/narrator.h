@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 #include "files/loader.h"
 #include "schedule/grid.h"
@@ -8,11 +8,11 @@
 #include "setup/personnel_screen.h"
 #include "setup/shifts_screen.h"
 #include "setup/station_screen.h"
-#include "shell/closing.h"
-#include "shell/function_key_bar.h"
-#include "shell/narrator.h"
-#include "shell/opening.h"
-#include "shell/startup.h"
+#include "opening_closing/closing.h"
+#include "schedule/function_key_bar.h"
+#include "stage/narrator.h"
+#include "opening_closing/opening.h"
+#include "opening_closing/startup.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "schedule/editor_state.h"
-#include "schedule/model.h"
-#include "schedule/scene_state.h"
-#include "setup/setup_state.h"
+#include "stage/editor_state.h"
+#include "stage/model.h"
+#include "stage/scene_state.h"
+#include "stage/setup_state.h"
 
 namespace shell {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace shell {
 

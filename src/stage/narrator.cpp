@@ -1,4 +1,4 @@
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "opening_closing/startup.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 // The opening scenes on the headless backend: the notice screen and its
 // wait for the SPACEBAR, the six introduction sentences with their pause
 // checks, and the file-loading screen with the date typed into its prompt.
-#include "shell/opening.h"
+#include "opening_closing/opening.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "headless.h"
-#include "shell/maker_texts.h"
-#include "shell/narrator.h"
-#include "shell/opening_texts.h"
+#include "opening_closing/maker_texts.h"
+#include "stage/narrator.h"
+#include "opening_closing/opening_texts.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // code letters filled, the normal colours set and the screen blank on blue.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace shell {
 

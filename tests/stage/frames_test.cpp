@@ -1,7 +1,7 @@
 // The window frames: every cell each frame writes, by character and colour,
 // that it writes nothing else (so nothing scrolls and insides stay), the
 // colour it leaves current, and that it leaves the cursor's visibility.
-#include "setup/frames.h"
+#include "stage/frames.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "headless.h"
-#include "shell/closing.h"
-#include "shell/maker_texts.h"
-#include "shell/scene_sequence.h"
-#include "shell/startup.h"
+#include "opening_closing/closing.h"
+#include "opening_closing/maker_texts.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/startup.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace shell {
 

@@ -2,14 +2,14 @@
 // the demonstration and waits for the SPACEBAR, the six introduction
 // sentences, and the file-loading screen on which the week's date is typed
 // into the date prompt before the loader takes over.
-#include "shell/opening.h"
+#include "opening_closing/opening.h"
 
 #include <string>
 
-#include "setup/frames.h"
-#include "shell/maker_texts.h"
-#include "shell/narrator.h"
-#include "shell/opening_texts.h"
+#include "stage/frames.h"
+#include "opening_closing/maker_texts.h"
+#include "stage/narrator.h"
+#include "opening_closing/opening_texts.h"
 
 namespace shell {
 namespace {

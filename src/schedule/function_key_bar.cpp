@@ -1,6 +1,6 @@
 // The function-key bar under the schedule grid: labels only, on row 25 in
 // black on cyan, then the entry into the grid loop.
-#include "shell/function_key_bar.h"
+#include "schedule/function_key_bar.h"
 
 #include "schedule/grid_layout.h"
 #include "schedule/grid_loop.h"

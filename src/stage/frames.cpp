@@ -3,7 +3,7 @@
 // is written through the console's print, positioned first; nothing is
 // written on row 25, and a write into column 80 is always followed by a new
 // position, so no frame ever scrolls the screen.
-#include "setup/frames.h"
+#include "stage/frames.h"
 
 #include <string>
 
