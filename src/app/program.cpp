@@ -36,7 +36,7 @@ int run_headless(const Options& o) {
             recorder->frame(s, static_cast<double>(tick) / ticks_per_second);
         });
     }
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
     if (recorder) recorder->close();
     return exit_ok;
 }
@@ -77,8 +77,8 @@ int run_on_terminal(const Options& o) {
             options.recorder = [&recorder](const console::Screen& s, double seconds) { recorder->frame(s, seconds); };
         console::TerminalBackend backend(terminal, std::move(options));
         console::Console con(backend);
-        shell::Demo demo(con);
-        shell::run_demo(demo);
+        stage::Demo demo(con);
+        app::run_demo(demo);
         terminal.restore();
         if (recorder) recorder->close();
         return exit_ok;

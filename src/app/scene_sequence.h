@@ -8,16 +8,16 @@
 #include "stage/demo.h"
 #include "stage/scene.h"
 
-namespace shell {
+namespace app {
 
 // Runs one scene and returns the scene that follows it.
-Scene run_scene(Scene scene, Demo& demo);
-// Runs scenes from `first` until one returns Scene::quit, or until `stop`
+stage::Scene run_scene(stage::Scene scene, stage::Demo& demo);
+// Runs scenes from `first` until one returns stage::Scene::quit, or until `stop`
 // holds for the scene about to run; returns that scene (quit at the end).
-Scene run_demo(Demo& demo, Scene first = Scene::startup,
-               const std::function<bool(Scene)>& stop = {});
+stage::Scene run_demo(stage::Demo& demo, stage::Scene first = stage::Scene::startup,
+               const std::function<bool(stage::Scene)>& stop = {});
 // Runs a whole demonstration on `backend` from start-up until it quits, or
 // until a headless backend's key script has no key left for a wait.
 void run_demo_on(console::Backend& backend);
 
-}  // namespace shell
+}  // namespace app

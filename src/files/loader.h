@@ -8,6 +8,6 @@
 namespace files {
 
 // Loads file_date + ".SCH" into the model; goes on with the grid draw.
-shell::Scene load_schedule(shell::Demo& demo);
+stage::Scene load_schedule(stage::Demo& demo);
 
 }  // namespace files

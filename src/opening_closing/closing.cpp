@@ -6,7 +6,7 @@
 #include "opening_closing/maker_texts.h"
 #include "stage/narrator.h"
 
-namespace shell {
+namespace opening_closing {
 namespace {
 
 constexpr std::size_t total_length() {
@@ -22,7 +22,7 @@ static_assert(run_again_text.size() == 35);
 
 }  // namespace
 
-Scene run_contact_screen(Demo& demo) {
+stage::Scene run_contact_screen(stage::Demo& demo) {
     auto& con = demo.con;
     const auto& m = demo.state.model;
     con.color(m.text_fg, m.text_bg);
@@ -32,18 +32,18 @@ Scene run_contact_screen(Demo& demo) {
     con.view_print(10, 23);
     con.cls();
     // Double-line frame in the window's colours, corners at (10, 2) and (23, 79).
-    setup::double_box(con, console::Rect{10, 2, 23, 79}, 0, 11);
+    stage::double_box(con, console::Rect{10, 2, 23, 79}, 0, 11);
 
     con.color(0, 11);
     con.locate(12, 10, true, 1, 0);
     for (std::size_t k = 1; k <= closing_lines.size(); ++k) {
-        type_text(demo, closing_lines[k - 1], 2, TypeOptions{.click = true});
+        stage::type_text(demo, closing_lines[k - 1], 2, stage::TypeOptions{.click = true});
         con.locate(12 + static_cast<int>(k), 10, true);
     }
-    return Scene::run_again;
+    return stage::Scene::run_again;
 }
 
-Scene run_again_prompt(Demo& demo) {
+stage::Scene run_again_prompt(stage::Demo& demo) {
     auto& con = demo.con;
     con.locate(21, 25, false);
     con.print(run_again_text, console::End::line);
@@ -54,9 +54,9 @@ Scene run_again_prompt(Demo& demo) {
     std::string key = con.wait_key();
     if (key == "R" || key == "r" || key == "\r") {
         con.view_print_reset();
-        return Scene::startup;
+        return stage::Scene::startup;
     }
-    return Scene::quit;
+    return stage::Scene::quit;
 }
 
-}  // namespace shell
+}  // namespace opening_closing

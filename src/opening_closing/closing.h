@@ -8,7 +8,7 @@
 #include "stage/demo.h"
 #include "stage/scene.h"
 
-namespace shell {
+namespace opening_closing {
 
 // Lines 1 to 7 of the contact screen, typed one per row from (12, 10).
 inline constexpr std::array<std::string_view, 7> closing_lines = {
@@ -24,8 +24,8 @@ inline constexpr std::array<std::string_view, 7> closing_lines = {
 inline constexpr std::string_view run_again_text = "Run demo again or Quit ?   (R/Q) R ";
 
 // Types the farewell and contact lines, then goes to the run-again prompt.
-Scene run_contact_screen(Demo& demo);
+stage::Scene run_contact_screen(stage::Demo& demo);
 // Asks to run again: "R", "r" or Enter restart at start-up, any other key quits.
-Scene run_again_prompt(Demo& demo);
+stage::Scene run_again_prompt(stage::Demo& demo);
 
-}  // namespace shell
+}  // namespace opening_closing

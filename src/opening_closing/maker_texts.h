@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-namespace shell {
+namespace opening_closing {
 
 // 70 characters, shown at row 25, column 6 in black on cyan.
 inline constexpr std::string_view maker_notice =
     " DUTYPLANNER Demonstration    (c) 1999 Rosterwell Sample Systems Inc. ";
 static_assert(maker_notice.size() == 70);
 
-}  // namespace shell
+}  // namespace opening_closing

@@ -11,7 +11,7 @@
 #include "stage/narrator.h"
 #include "opening_closing/opening_texts.h"
 
-namespace shell {
+namespace opening_closing {
 namespace {
 
 constexpr int narration_ticks = 2;  // ticks before each typed character
@@ -21,21 +21,21 @@ constexpr int bright_white = 15;
 constexpr std::int16_t loading_screen_id = schedule::screen_startup;
 
 // Sets the normal colours of the demonstration.
-void normal_colors(Demo& demo) {
+void normal_colors(stage::Demo& demo) {
     demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
 }
 
 // Prints `text` with a line end at (row, col), cursor hidden.
-void print_at(Demo& demo, int row, int col, std::string_view text) {
+void print_at(stage::Demo& demo, int row, int col, std::string_view text) {
     demo.con.locate(row, col, false);
     demo.con.print(text, console::End::line);
 }
 
 // The notice screen: frame, maker's notice, instructions; then the wait for
 // the SPACEBAR and the screen emptied inside the frame for the introduction.
-void show_notice_screen(Demo& demo) {
+void show_notice_screen(stage::Demo& demo) {
     auto& con = demo.con;
-    setup::full_screen_double_frame(con);
+    stage::full_screen_double_frame(con);
     con.color(0, 11);
     con.locate(25, 6);
     con.print(maker_notice);
@@ -67,28 +67,28 @@ void show_notice_screen(Demo& demo) {
 
 // The six introduction sentences, each with its pause checks, then a short
 // wait and the last pause check of the introduction.
-void type_introduction(Demo& demo) {
+void type_introduction(stage::Demo& demo) {
     for (const auto& sentence : intro_sentences) {
         demo.con.locate(sentence.row, intro_col, false);
-        if (sentence.pause_before) pause_check(demo);
-        type_text(demo, sentence.text, narration_ticks);
-        if (sentence.pause_after) pause_check(demo);
+        if (sentence.pause_before) stage::pause_check(demo);
+        stage::type_text(demo, sentence.text, narration_ticks);
+        if (sentence.pause_after) stage::pause_check(demo);
     }
-    wait_ticks(demo, 10);
-    pause_check(demo);
+    stage::wait_ticks(demo, 10);
+    stage::pause_check(demo);
 }
 
 // The file-loading screen up to the empty date prompt: block frame, title,
 // the F7 hint over the frame's bottom edge, and the loading keys on row 25.
-void show_loading_screen(Demo& demo) {
+void show_loading_screen(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     m.prev_screen_id = m.screen_id;
     m.screen_id = loading_screen_id;
     normal_colors(demo);
     con.cls();
-    pause_check(demo);
-    setup::full_screen_block_frame(con);  // leaves 11 on 1 for the title
+    stage::pause_check(demo);
+    stage::full_screen_block_frame(con);  // leaves 11 on 1 for the title
     print_at(demo, 8, 30, loading_title);
     con.locate(23, 28, false);
     con.print(loading_press);
@@ -96,12 +96,12 @@ void show_loading_screen(Demo& demo) {
     con.print(loading_press_key);
     normal_colors(demo);
     con.print(loading_press_rest, console::End::line);
-    pause_check(demo);
+    stage::pause_check(demo);
 }
 
 // Blanks the prompt area, shows the date prompt and the loading keys, and
 // types the date over the placeholder; returns the typed entry.
-std::string enter_file_date(Demo& demo) {
+std::string enter_file_date(stage::Demo& demo) {
     auto& con = demo.con;
     print_at(demo, 13, 22, std::string(40, ' '));
     print_at(demo, 15, 22, std::string(40, ' '));
@@ -112,21 +112,21 @@ std::string enter_file_date(Demo& demo) {
     con.print(loading_keys_1);
     con.print(loading_keys_2);
     normal_colors(demo);
-    wait_ticks(demo, 2);
-    pause_check(demo);
-    pause_check(demo);
+    stage::wait_ticks(demo, 2);
+    stage::pause_check(demo);
+    stage::pause_check(demo);
     con.color(bright_white, demo.state.model.text_bg);
     con.locate(13, 45);
-    type_text(demo, typed_date, date_ticks);
-    pause_check(demo);
-    wait_ticks(demo, 10);
+    stage::type_text(demo, typed_date, date_ticks);
+    stage::pause_check(demo);
+    stage::wait_ticks(demo, 10);
     normal_colors(demo);
     return std::string(typed_date);
 }
 
 }  // namespace
 
-Scene run_opening(Demo& demo) {
+stage::Scene run_opening(stage::Demo& demo) {
     show_notice_screen(demo);
     type_introduction(demo);
     show_loading_screen(demo);
@@ -134,7 +134,7 @@ Scene run_opening(Demo& demo) {
     // always has them, so the entry is never asked for again.
     static_assert(typed_date.size() == 8);
     demo.state.model.file_date = enter_file_date(demo);
-    return Scene::load_schedule;
+    return stage::Scene::load_schedule;
 }
 
-}  // namespace shell
+}  // namespace opening_closing

@@ -5,9 +5,9 @@
 #include "stage/demo.h"
 #include "stage/scene.h"
 
-namespace shell {
+namespace opening_closing {
 
 // Runs the three opening screens; goes on with the loader for "09-09-99".
-Scene run_opening(Demo& demo);
+stage::Scene run_opening(stage::Demo& demo);
 
-}  // namespace shell
+}  // namespace opening_closing

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace shell {
+namespace opening_closing {
 
 inline constexpr std::string_view instruction_1 = " At anytime during the program:";
 inline constexpr std::string_view instruction_2 = " To *SUSPEND the program press the SPACEBAR.";
@@ -58,4 +58,4 @@ static_assert(control_line.size() == 70);
 static_assert(date_prompt.size() == 36 && date_prompt.substr(19, 8) == "00-00-00");
 static_assert(loading_keys_1.size() + loading_keys_2.size() == 70);
 
-}  // namespace shell
+}  // namespace opening_closing

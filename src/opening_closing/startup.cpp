@@ -1,9 +1,9 @@
 #include "opening_closing/startup.h"
 
-namespace shell {
+namespace opening_closing {
 
-Scene run_startup(Demo& demo) {
-    demo.state = DemoState{};
+stage::Scene run_startup(stage::Demo& demo) {
+    demo.state = stage::DemoState{};
     auto& m = demo.state.model;
     schedule::fill_code_letters(m);
     m.text_fg = 7;
@@ -13,7 +13,7 @@ Scene run_startup(Demo& demo) {
     m.screen_id = schedule::screen_startup;
     demo.con.color(7, 1);
     demo.con.cls();
-    return Scene::opening;
+    return stage::Scene::opening;
 }
 
-}  // namespace shell
+}  // namespace opening_closing

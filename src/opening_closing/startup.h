@@ -5,10 +5,10 @@
 #include "stage/demo.h"
 #include "stage/scene.h"
 
-namespace shell {
+namespace opening_closing {
 
 // Resets the whole demonstration state (the console excepted) and clears
 // the screen; goes on with the opening scenes.
-Scene run_startup(Demo& demo);
+stage::Scene run_startup(stage::Demo& demo);
 
-}  // namespace shell
+}  // namespace opening_closing

@@ -62,7 +62,7 @@ void print_count(console::Console& con, int row, int col, long value, int fg) {
 
 // Draws the window body with its shadow, the station legend and the
 // column heading.
-void draw_window(shell::Demo& demo) {
+void draw_window(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.color(window_fg, panel_bg);
@@ -86,7 +86,7 @@ void draw_window(shell::Demo& demo) {
 
 // Counts station s's morning and evening people of every day, adds up its
 // hours, records or compares with the master counts, and prints its row.
-void analyse_station(shell::Demo& demo, int s) {
+void analyse_station(stage::Demo& demo, int s) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     const int row = window_top - 1 + s;
@@ -117,7 +117,7 @@ void analyse_station(shell::Demo& demo, int s) {
 
 // Prints the day totals row: the morning and evening totals of each day,
 // a two-digit total one column further left, then the sum of station hours.
-void print_day_totals(shell::Demo& demo, std::int16_t station_hours_sum) {
+void print_day_totals(stage::Demo& demo, std::int16_t station_hours_sum) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.color(totals_fg, panel_bg);
@@ -132,7 +132,7 @@ void print_day_totals(shell::Demo& demo, std::int16_t station_hours_sum) {
 
 // Computes and prints the hours of every day, whatever the station, and
 // the week's hours, on the hours line (row 24).
-void print_day_hours(shell::Demo& demo) {
+void print_day_hours(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.color(totals_fg, panel_bg);
@@ -152,7 +152,7 @@ void print_day_hours(shell::Demo& demo) {
 
 // Row 25: the prompt, with the discrepancy note when comparing; the cursor
 // is left visible behind the pointer.
-void print_prompt(shell::Demo& demo) {
+void print_prompt(stage::Demo& demo) {
     auto& con = demo.con;
     con.color(totals_fg, panel_bg);
     blank(con, prompt_row, 1, line_width);
@@ -166,7 +166,7 @@ void print_prompt(shell::Demo& demo) {
 
 }  // namespace
 
-void run_analysis(shell::Demo& demo) {
+void run_analysis(stage::Demo& demo) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
     m.am_last_code = last_morning_code;

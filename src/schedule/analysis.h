@@ -9,6 +9,6 @@ namespace schedule {
 // Computes and draws the analysis, records or compares the master counts
 // by master_mode, restores the colours and the editor position and
 // advances the phase letter; the caller goes back to the grid loop.
-void run_analysis(shell::Demo& demo);
+void run_analysis(stage::Demo& demo);
 
 }  // namespace schedule

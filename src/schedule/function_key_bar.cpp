@@ -5,7 +5,7 @@
 #include "schedule/grid_layout.h"
 #include "schedule/grid_loop.h"
 
-namespace shell {
+namespace schedule {
 namespace {
 
 constexpr int bar_fg = 0;
@@ -13,7 +13,7 @@ constexpr int bar_bg = 3;
 
 }  // namespace
 
-Scene show_function_key_bar(Demo& demo) {
+stage::Scene show_function_key_bar(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.key_off();
@@ -24,7 +24,7 @@ Scene show_function_key_bar(Demo& demo) {
     con.color(m.text_bg, m.text_bg);
     demo.state.editor.page_last_row = static_cast<std::int16_t>(schedule::last_person_row(m));
     schedule::enter_grid(demo);
-    return Scene::grid_loop;
+    return stage::Scene::grid_loop;
 }
 
-}  // namespace shell
+}  // namespace schedule

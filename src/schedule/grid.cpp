@@ -38,7 +38,7 @@ std::string rewrite_file_date(const std::string& date) {
 }
 
 // Prints person p's row: name, seven cells from the shown stations, hours.
-void draw_person_row(shell::Demo& demo, int p) {
+void draw_person_row(stage::Demo& demo, int p) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.locate(p + 1, 1);
@@ -60,12 +60,12 @@ void draw_person_row(shell::Demo& demo, int p) {
 
 }  // namespace
 
-shell::Scene draw_grid(shell::Demo& demo) {
+stage::Scene draw_grid(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.color(m.text_fg, m.text_bg);
     con.cls();
-    shell::pause_check(demo);
+    stage::pause_check(demo);
 
     m.prev_screen_id = m.screen_id;
     m.screen_id = screen_grid;
@@ -91,10 +91,10 @@ shell::Scene draw_grid(shell::Demo& demo) {
     con.locate(row, total_draw_col);
     print_figure(con, m.total_hours);
     con.color(m.text_fg, m.text_bg);
-    return shell::Scene::function_key_bar;
+    return stage::Scene::function_key_bar;
 }
 
-void show_person_hours(shell::Demo& demo, int row, int person) {
+void show_person_hours(stage::Demo& demo, int row, int person) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.locate(row, hours_col, false);
@@ -105,7 +105,7 @@ void show_person_hours(shell::Demo& demo, int row, int person) {
     show_total(demo);
 }
 
-void show_total(shell::Demo& demo) {
+void show_total(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     const int row = total_row(m);

@@ -7,10 +7,10 @@
 namespace schedule {
 
 // Draws the whole grid from the model; goes on with the function-key bar.
-shell::Scene draw_grid(shell::Demo& demo);
+stage::Scene draw_grid(stage::Demo& demo);
 // Rewrites person p's hours on `row`, then the total.
-void show_person_hours(shell::Demo& demo, int row, int person);
+void show_person_hours(stage::Demo& demo, int row, int person);
 // Rewrites the total figure (from column 73).
-void show_total(shell::Demo& demo);
+void show_total(stage::Demo& demo);
 
 }  // namespace schedule

@@ -17,8 +17,8 @@
 namespace schedule {
 namespace {
 
-using shell::Demo;
-using shell::Scene;
+using stage::Demo;
+using stage::Scene;
 
 constexpr int type_ticks = 2;   // narration pace: ticks before each character
 constexpr int panel_fg = 15;    // sentences on a panel: bright white on cyan
@@ -32,7 +32,7 @@ enum class Part { scheduling_sentence, shift_intro, key_step, analysis_intro, an
                   master_narration, none };
 
 // The dispatch rules, evaluated in order; the first that holds wins.
-Part choose_part(const SceneState& s) {
+Part choose_part(const stage::SceneState& s) {
     if (s.script_phase == 65) return Part::scheduling_sentence;
     if (s.script_phase == 70 && s.script_step < 14) return Part::shift_intro;
     if (s.script_phase > 70 && s.script_step < 14) return Part::key_step;
@@ -51,20 +51,20 @@ void blank(Demo& demo, int row, int col, int width) {
 }
 
 // Types one narration sentence at the cursor.
-void say(Demo& demo, std::string_view text) { shell::type_text(demo, text, type_ticks); }
+void say(Demo& demo, std::string_view text) { stage::type_text(demo, text, type_ticks); }
 
 // Lower panel, the scheduling sentence broken onto row 21 and suspendable
 // at every character, then the set-up tour.
 Scene scheduling_sentence_part(Demo& demo) {
     auto& con = demo.con;
-    shell::pause_check(demo);
-    setup::lower_panel(con);
+    stage::pause_check(demo);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     con.locate(20, 11);
-    shell::type_text(demo, scheduling_sentence, type_ticks,
-                     shell::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
+    stage::type_text(demo, scheduling_sentence, type_ticks,
+                     stage::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
                                         .break_col = 11, .pause_each = true});
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     return Scene::dispatcher;
 }
 
@@ -75,15 +75,15 @@ Scene key_step(Demo& demo) {
     auto& scene = demo.state.scene;
     auto& editor = demo.state.editor;
     const bool correcting = scene.master_line == 24;
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     std::string_view key;
     if (editor.cell_part == 0) {
         key = correcting ? "m" : "[";
-        shell::wait_ticks(demo, 10);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 10);
+        stage::pause_check(demo);
     } else {
         if (scene.script_phase == 71 && scene.script_step < 14) {
-            shell::pause_check(demo);
+            stage::pause_check(demo);
             con.color(panel_fg, panel_bg);
             blank(demo, 12, 10, 68);
             blank(demo, 13, 10, 68);
@@ -92,10 +92,10 @@ Scene key_step(Demo& demo) {
             con.locate(13, 10);
             say(demo, department_pair[1]);
             con.locate(2, 19, true);
-            shell::wait_ticks(demo, 20);
-            shell::pause_check(demo);
+            stage::wait_ticks(demo, 20);
+            stage::pause_check(demo);
         }
-        shell::pause_check(demo);
+        stage::pause_check(demo);
         key = correcting ? "." : "/";
         if (correcting) con.locate(editor.cursor_row, editor.cursor_col, true);
         con.color(15, demo.state.model.text_bg);
@@ -112,11 +112,11 @@ Scene key_step(Demo& demo) {
 Scene shift_intro(Demo& demo) {
     auto& con = demo.con;
     const auto text_bg = demo.state.model.text_bg;
-    shell::pause_check(demo);
-    setup::upper_panel(con);
+    stage::pause_check(demo);
+    stage::upper_panel(con);
     con.color(panel_fg, panel_bg);
     con.locate(12, 10, true);
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     say(demo, shift_pair[0]);
     con.locate(13, 10, true);
     say(demo, shift_pair[1]);
@@ -125,8 +125,8 @@ Scene shift_intro(Demo& demo) {
     con.print(">", console::End::line);
     con.locate(24, 73, false);
     con.print(">");
-    shell::wait_ticks(demo, 10);
-    shell::pause_check(demo);
+    stage::wait_ticks(demo, 10);
+    stage::pause_check(demo);
     con.color(15, text_bg);
     con.locate(2, 12, true);
     return key_step(demo);
@@ -136,8 +136,8 @@ Scene shift_intro(Demo& demo) {
 Scene analysis_intro(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
-    setup::upper_panel(con);
-    shell::pause_check(demo);
+    stage::upper_panel(con);
+    stage::pause_check(demo);
     con.color(panel_fg, panel_bg);
     blank(demo, 12, 5, 70);
     blank(demo, 13, 5, 70);
@@ -145,7 +145,7 @@ Scene analysis_intro(Demo& demo) {
     say(demo, scene_line(intro_lines, ++scene.intro_line));
     con.locate(13, 6);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     run_analysis(demo);
     return Scene::grid_loop;
 }
@@ -154,23 +154,23 @@ Scene analysis_intro(Demo& demo) {
 Scene analysis_explain(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
-    setup::lower_panel(con);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 5; ++pair) {
-        shell::pause_check(demo);
+        stage::pause_check(demo);
         blank(demo, 20, 5, 73);
         blank(demo, 21, 5, 73);
         con.locate(20, 6, false);
         say(demo, scene_line(explain_lines, ++scene.explain_line));
         con.locate(21, 6);
         say(demo, scene_line(explain_lines, ++scene.explain_line));
-        shell::wait_ticks(demo, 40);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 40);
+        stage::pause_check(demo);
     }
     ++scene.script_phase;
-    shell::pause_check(demo);
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    stage::pause_check(demo);
+    stage::wait_ticks(demo, 40);
+    stage::pause_check(demo);
     con.cls();
     demo.state.model.file_date = master_date;
     demo.state.model.master_mode = 1;
@@ -185,11 +185,11 @@ Scene master_narration(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
     auto& model = demo.state.model;
-    shell::pause_check(demo);
-    setup::lower_panel(con);
+    stage::pause_check(demo);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 7; ++pair) {
-        shell::pause_check(demo);
+        stage::pause_check(demo);
         for (int row = 20; row <= 22; ++row) blank(demo, row, 5, 73);
         con.locate(20, 8);
         ++scene.master_line;
@@ -200,8 +200,8 @@ Scene master_narration(Demo& demo) {
         if (scene.master_line == 15) save_grid_band(demo);
         say(demo, scene_line(master_lines, scene.master_line));
         con.locate(22, 8);
-        shell::wait_ticks(demo, 10);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 10);
+        stage::pause_check(demo);
 
         if (scene.master_line == 6 || scene.master_line == 16) {
             run_analysis(demo);
@@ -222,8 +222,8 @@ Scene master_narration(Demo& demo) {
             return key_step(demo);
         }
         if (scene.master_line > 25) {
-            shell::wait_ticks(demo, 40);
-            shell::pause_check(demo);
+            stage::wait_ticks(demo, 40);
+            stage::pause_check(demo);
             return Scene::contact_screen;
         }
     }

@@ -9,6 +9,6 @@ namespace schedule {
 
 // Chooses and performs the next part of the script; returns the scene that
 // follows (the grid loop again after a key or an analysis).
-shell::Scene run_scene_step(shell::Demo& demo);
+stage::Scene run_scene_step(stage::Demo& demo);
 
 }  // namespace schedule

@@ -6,6 +6,6 @@
 
 namespace setup {
 
-shell::Scene run_dispatcher(shell::Demo& demo);
+stage::Scene run_dispatcher(stage::Demo& demo);
 
 }  // namespace setup

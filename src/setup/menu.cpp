@@ -52,7 +52,7 @@ std::optional<char> choice_of(char key) {
 
 }  // namespace
 
-void draw_menu(shell::Demo& demo, int highlight) {
+void draw_menu(stage::Demo& demo, int highlight) {
     auto& con = demo.con;
     const char lit = letter_at(highlight_order, highlight);
     con.color(11, 1);
@@ -71,17 +71,17 @@ void draw_menu(shell::Demo& demo, int highlight) {
     con.color(10, 1);
     con.locate(13, 30);
     con.print(menu_prompt);
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
     con.color_fg(15);
     con.print_line(lit != 0 ? std::string(1, lit) : std::string());
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
 }
 
-std::optional<char> read_menu_key(shell::Demo& demo) {
+std::optional<char> read_menu_key(stage::Demo& demo) {
     auto& con = demo.con;
     auto& setup = demo.state.setup;
     con.cursor(false);
-    menu_frame(con);
+    stage::menu_frame(con);
     draw_menu(demo, setup.menu_visits);
     setup.key_index = static_cast<std::int16_t>(setup.key_index + 1);
     const std::optional<char> choice = choice_of(letter_at(scripted_keys, setup.key_index));
@@ -89,9 +89,9 @@ std::optional<char> read_menu_key(shell::Demo& demo) {
         // The echo ended its line, so this stands at the start of row 14.
         con.color(15, 1);
         con.print_line(out_of_bounds);
-        menu_frame(con);
+        stage::menu_frame(con);
     }
-    shell::wait_ticks(demo, 5);
+    stage::wait_ticks(demo, 5);
     return choice;
 }
 

@@ -37,12 +37,12 @@ constexpr std::size_t message_width = 74;
 
 // Clears the screen and draws the frame, the title and the message list,
 // message 1 in bright white once it has been changed.
-void draw_list(shell::Demo& demo) {
+void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     normal_colour(demo);
     con.cls();
-    full_screen_block_frame(con);
+    stage::full_screen_block_frame(con);
     set_screen_id(m, screen_list);
     con.locate(1, 27, true);
     con.print_line(std::string(25, ' '));  // a gap in the frame's top edge
@@ -65,7 +65,7 @@ void draw_list(shell::Demo& demo) {
 
 // The scripted change: message 1 chosen, creating it when the list is
 // shorter, and the new text typed and stored.
-void change_message(shell::Demo& demo) {
+void change_message(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& setup = demo.state.setup;
@@ -77,9 +77,9 @@ void change_message(shell::Demo& demo) {
     con.locate(18, 18, false);
     print_marked(demo, "Press  ", "Number", " of Message to change (or create).  ");
     on_normal(demo, 15);
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     con.print_line(number_typed);
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     con.cursor(false);
     status_bar(demo, keys_bar_wide);
     set_screen_id(m, screen_number);
@@ -94,12 +94,12 @@ void change_message(shell::Demo& demo) {
     con.key_off();
     con.cursor(false);
     status_bar(demo, escape_bar_centred);
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
 
     con.locate(20, 19, true);
     on_normal(demo, 15);
-    shell::type_text(demo, message_typed, 2);
-    shell::wait_ticks(demo, 2);
+    stage::type_text(demo, message_typed, 2);
+    stage::wait_ticks(demo, 2);
     normal_colour(demo);
     setup.message_done = 1;
     // The script always keys message 1; a number outside the list stores nothing.
@@ -110,13 +110,13 @@ void change_message(shell::Demo& demo) {
 
 }  // namespace
 
-shell::Scene run_message_screen(shell::Demo& demo) {
+stage::Scene run_message_screen(stage::Demo& demo) {
     draw_list(demo);
     if (demo.state.setup.message_done != 1) {
         change_message(demo);
         draw_list(demo);
     }
-    return shell::Scene::dispatcher;
+    return stage::Scene::dispatcher;
 }
 
 }  // namespace setup

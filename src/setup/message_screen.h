@@ -6,6 +6,6 @@
 
 namespace setup {
 
-shell::Scene run_message_screen(shell::Demo& demo);
+stage::Scene run_message_screen(stage::Demo& demo);
 
 }  // namespace setup

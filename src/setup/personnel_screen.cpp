@@ -48,7 +48,7 @@ constexpr std::int16_t screen_ask_number = 2571;
 // Prints one list slot at `col`: the number and the first `width`
 // characters of that person's name. Slots past the person table show
 // nothing, so they are neither read nor written.
-void print_slot(shell::Demo& demo, int col, int person, std::size_t width) {
+void print_slot(stage::Demo& demo, int col, int person, std::size_t width) {
     if (person > schedule::max_people) return;
     auto& con = demo.con;
     con.tab(col);
@@ -58,7 +58,7 @@ void print_slot(shell::Demo& demo, int col, int person, std::size_t width) {
 
 // Clears the screen and lists the people column by column; on the redraw
 // the name of person 1 blinks and the marker becomes "undone".
-void draw_list(shell::Demo& demo) {
+void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& marker = demo.state.setup.pass_marker;
@@ -102,7 +102,7 @@ void draw_list(shell::Demo& demo) {
 // and types the new name, storing it under that number. Returns false when
 // the schedule holds nobody to replace: the script has no other number to
 // offer, so asking again would never end.
-bool replace_person(shell::Demo& demo) {
+bool replace_person(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     normal_colour(demo);
@@ -117,16 +117,16 @@ bool replace_person(shell::Demo& demo) {
     normal_colour(demo);
     con.locate(20, 10);
     con.print_line(arrows_hint);
-    lower_box(con);
+    stage::lower_box(con);
     status_bar(demo, keys_bar);
 
     on_normal(demo, 15);
     con.locate(13, 10);
-    shell::type_text(demo, explain_entry, 2);
-    shell::pause_check(demo);
+    stage::type_text(demo, explain_entry, 2);
+    stage::pause_check(demo);
     con.locate(14, 10);
-    shell::type_text(demo, explain_files, 2);
-    shell::pause_check(demo);
+    stage::type_text(demo, explain_files, 2);
+    stage::pause_check(demo);
 
     con.color(0, 7);
     con.locate(19, 22);
@@ -159,39 +159,39 @@ bool replace_person(shell::Demo& demo) {
     con.print_line("name");
     m.person_name[static_cast<std::size_t>(number)] = name_stored;
     con.locate(23, 19);
-    shell::wait_ticks(demo, 2);
-    shell::type_text(demo, name_typed, 2);
+    stage::wait_ticks(demo, 2);
+    stage::type_text(demo, name_typed, 2);
     wait_then_check(demo, 20);
     return true;
 }
 
 // The closing pass after the redraw: the narration about the complete
 // schedule in the middle box, split over rows 14 and 16.
-void close_screen(shell::Demo& demo) {
+void close_screen(stage::Demo& demo) {
     auto& con = demo.con;
     demo.state.setup.pass_marker.clear();
-    middle_box(con);
+    stage::middle_box(con);
     for (int row = 14; row <= 16; ++row) blanks(con, row, 10, 65);
     on_normal(demo, 15);
     con.locate(14, 11);
-    shell::type_text(demo, closing_text, 2,
-                     shell::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
+    stage::type_text(demo, closing_text, 2,
+                     stage::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
     wait_then_check(demo, 40);
 }
 
 }  // namespace
 
-shell::Scene run_personnel_screen(shell::Demo& demo) {
+stage::Scene run_personnel_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
         draw_list(demo);
         if (marker == "undone") {
             close_screen(demo);
-            return shell::Scene::dispatcher;
+            return stage::Scene::dispatcher;
         }
         if (!replace_person(demo)) {
             marker.clear();
-            return shell::Scene::dispatcher;
+            return stage::Scene::dispatcher;
         }
         marker = "done";
     }

@@ -6,6 +6,6 @@
 
 namespace setup {
 
-shell::Scene run_personnel_screen(shell::Demo& demo);
+stage::Scene run_personnel_screen(stage::Demo& demo);
 
 }  // namespace setup

@@ -7,11 +7,11 @@
 
 namespace setup {
 
-void normal_colour(shell::Demo& demo) {
+void normal_colour(stage::Demo& demo) {
     demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
 }
 
-void on_normal(shell::Demo& demo, int fg) { demo.con.color(fg, demo.state.model.text_bg); }
+void on_normal(stage::Demo& demo, int fg) { demo.con.color(fg, demo.state.model.text_bg); }
 
 void blanks(console::Console& con, int row, int col, int count) {
     con.locate(row, col);
@@ -27,7 +27,7 @@ void title_rule(console::Console& con, int row, int first, int last, int title_c
     con.print_line(title);
 }
 
-void print_marked(shell::Demo& demo, std::string_view lead, std::string_view word,
+void print_marked(stage::Demo& demo, std::string_view lead, std::string_view word,
                   std::string_view tail, console::End end) {
     demo.con.print(lead);
     on_normal(demo, 10);
@@ -36,9 +36,9 @@ void print_marked(shell::Demo& demo, std::string_view lead, std::string_view wor
     demo.con.print(tail, end);
 }
 
-void wait_then_check(shell::Demo& demo, int ticks) {
-    shell::wait_ticks(demo, ticks);
-    shell::pause_check(demo);
+void wait_then_check(stage::Demo& demo, int ticks) {
+    stage::wait_ticks(demo, ticks);
+    stage::pause_check(demo);
 }
 
 void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {
@@ -52,7 +52,7 @@ void bar(console::Console& con, std::string_view text) {
     con.print(text);
 }
 
-void status_bar(shell::Demo& demo, std::string_view text) {
+void status_bar(stage::Demo& demo, std::string_view text) {
     bar(demo.con, text);
     normal_colour(demo);
 }

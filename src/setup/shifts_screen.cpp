@@ -37,7 +37,7 @@ constexpr std::array<int, 3> entry_cols{0, 32, 52};  // 0: the first entry start
 
 // Colour of code k's entry: yellow while the week uses the code, blinking
 // light cyan for code A on the redraw, else the normal foreground.
-int entry_fg(const shell::Demo& demo, int k, bool redraw) {
+int entry_fg(const stage::Demo& demo, int k, bool redraw) {
     const auto& m = demo.state.model;
     if (redraw && k == 1) return 27;
     const auto idx = static_cast<std::size_t>(k);
@@ -46,7 +46,7 @@ int entry_fg(const shell::Demo& demo, int k, bool redraw) {
 
 // Clears the screen and draws the title, the header, the 60 codes in
 // three columns and the function-key bar.
-void draw_table(shell::Demo& demo, bool redraw) {
+void draw_table(stage::Demo& demo, bool redraw) {
     auto& con = demo.con;
     const auto& m = demo.state.model;
     normal_colour(demo);
@@ -77,7 +77,7 @@ void draw_table(shell::Demo& demo, bool redraw) {
 
 // The first pass: explains the screen, picks code A, types the shift time,
 // shows the hours charged, confirms with Y and stores the new definition.
-void redefine_code_a(shell::Demo& demo) {
+void redefine_code_a(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     normal_colour(demo);
@@ -86,7 +86,7 @@ void redefine_code_a(shell::Demo& demo) {
     blanks(con, 23, 23, 55);
     on_normal(demo, 15);
     con.locate(23, 8);
-    shell::type_text(demo, explain_keys, 2);
+    stage::type_text(demo, explain_keys, 2);
     wait_then_check(demo, 40);
     blanks(con, 23, 3, 75);
     con.locate(23, 4);
@@ -94,11 +94,11 @@ void redefine_code_a(shell::Demo& demo) {
     on_normal(demo, 14);
     con.print_line(in_use_word);
     normal_colour(demo);
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
     status_bar(demo, steer_bar);
-    shell::pause_check(demo);
+    stage::pause_check(demo);
 
-    corner_box(con);
+    stage::corner_box(con);
     normal_colour(demo);
     con.locate(22, 50);
     print_marked(demo, "Press ", "Letter", " of ", console::End::line);
@@ -110,7 +110,7 @@ void redefine_code_a(shell::Demo& demo) {
     con.locate(23, 68);
     con.print_line(code_chosen);
     normal_colour(demo);
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
 
     blanks(con, 22, 49, 30);  // the inside of the box
     blanks(con, 23, 49, 30);
@@ -122,10 +122,10 @@ void redefine_code_a(shell::Demo& demo) {
     con.print_line("for 24 hour Shift");
     on_normal(demo, 15);
     blanks(con, 22, 68, 10);  // the entry field
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
     con.locate(22, 69);
-    shell::type_text(demo, time_typed, 2);
-    shell::wait_ticks(demo, 20);
+    stage::type_text(demo, time_typed, 2);
+    stage::wait_ticks(demo, 20);
 
     normal_colour(demo);
     blanks(con, 23, 51, 14);
@@ -148,10 +148,10 @@ void redefine_code_a(shell::Demo& demo) {
     status_bar(demo, escape_bar_centred);
     on_normal(demo, 15);
     con.locate(22, 65);
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
     con.locate(22, 76);
     con.print_line("Y");
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     wait_then_check(demo, 20);
 
     normal_colour(demo);
@@ -162,7 +162,7 @@ void redefine_code_a(shell::Demo& demo) {
 
 }  // namespace
 
-shell::Scene run_shifts_screen(shell::Demo& demo) {
+stage::Scene run_shifts_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
         const bool redraw = marker == "done";
@@ -174,9 +174,9 @@ shell::Scene run_shifts_screen(shell::Demo& demo) {
     normal_colour(demo);
     blanks(demo.con, 21, 50, 20);
     blanks(demo.con, 22, 50, 20);
-    shell::wait_ticks(demo, 40);
+    stage::wait_ticks(demo, 40);
     demo.state.setup.pass_marker.clear();
-    return shell::Scene::dispatcher;
+    return stage::Scene::dispatcher;
 }
 
 }  // namespace setup

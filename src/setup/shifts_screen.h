@@ -6,6 +6,6 @@
 
 namespace setup {
 
-shell::Scene run_shifts_screen(shell::Demo& demo);
+stage::Scene run_shifts_screen(stage::Demo& demo);
 
 }  // namespace setup

@@ -29,7 +29,7 @@ constexpr std::string_view name_typed = "Cashier";
 // symbol, abbreviation (rewritten from its name) and name, the "(no
 // department)" row and the function-key bar. While the pass marker is
 // "done" the first name printed blinks and the marker is emptied.
-void draw_list(shell::Demo& demo) {
+void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& marker = demo.state.setup.pass_marker;
@@ -75,17 +75,17 @@ void draw_list(shell::Demo& demo) {
 
 // The scripted change: explains the screen, selects station 1 and types
 // its new name, then marks the screen done for the redraw.
-void rename_station(shell::Demo& demo) {
+void rename_station(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& setup = demo.state.setup;
     on_normal(demo, 15);
     con.locate(16, 13, false);
-    shell::type_text(demo, explain_first, 2);
+    stage::type_text(demo, explain_first, 2);
     con.locate(17, 13, false);
-    shell::type_text(demo, explain_second, 2);
+    stage::type_text(demo, explain_second, 2);
     wait_then_check(demo, 20);
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     con.cursor(false);
     blanks(con, 16, 10, 67);
     blanks(con, 17, 10, 67);
@@ -115,8 +115,8 @@ void rename_station(shell::Demo& demo) {
     con.locate(18, 48, true);
     on_normal(demo, 15);
     m.station_name[1] = name_typed;
-    shell::type_text(demo, name_typed, 2);
-    shell::wait_ticks(demo, 10);
+    stage::type_text(demo, name_typed, 2);
+    stage::wait_ticks(demo, 10);
     if (setup.selected_station >= 1 && setup.selected_station <= schedule::max_stations)
         m.station_name[static_cast<std::size_t>(setup.selected_station)] = name_typed;
     setup.pass_marker = "done";
@@ -127,12 +127,12 @@ void rename_station(shell::Demo& demo) {
 
 }  // namespace
 
-shell::Scene run_station_screen(shell::Demo& demo) {
+stage::Scene run_station_screen(stage::Demo& demo) {
     auto& con = demo.con;
     con.cls();
     normal_colour(demo);
     con.cls();
-    full_screen_block_frame(con);
+    stage::full_screen_block_frame(con);
     con.locate(1, 26, false);
     con.print(std::string(29, ' '));  // a gap in the frame's top edge
     con.locate(2, 27, false);
@@ -143,7 +143,7 @@ shell::Scene run_station_screen(shell::Demo& demo) {
         draw_list(demo);  // below the unchanged title
     }
     wait_then_check(demo, 40);
-    return shell::Scene::dispatcher;
+    return stage::Scene::dispatcher;
 }
 
 }  // namespace setup

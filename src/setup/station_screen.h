@@ -6,6 +6,6 @@
 
 namespace setup {
 
-shell::Scene run_station_screen(shell::Demo& demo);
+stage::Scene run_station_screen(stage::Demo& demo);
 
 }  // namespace setup

@@ -12,13 +12,13 @@
 #include "stage/scene_state.h"
 #include "stage/setup_state.h"
 
-namespace shell {
+namespace stage {
 
 struct DemoState {
     schedule::ScheduleModel model;
-    schedule::EditorState editor;
-    schedule::SceneState scene;
-    setup::SetupState setup;
+    EditorState editor;
+    SceneState scene;
+    SetupState setup;
     std::string pause_key;          // key last taken by a pause check
     std::int16_t delay_ticks = 0;   // ticks handed to the narrator's delay
     friend bool operator==(const DemoState&, const DemoState&) = default;
@@ -30,4 +30,4 @@ struct Demo {
     DemoState state;
 };
 
-}  // namespace shell
+}  // namespace stage

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace schedule {
+namespace stage {
 
 struct EditorState {
     std::int16_t cursor_row = 0;
@@ -20,4 +20,4 @@ struct EditorState {
     friend bool operator==(const EditorState&, const EditorState&) = default;
 };
 
-}  // namespace schedule
+}  // namespace stage

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace setup {
+namespace stage {
 namespace {
 
 // Code page 437 characters of the frames.
@@ -96,4 +96,4 @@ void menu_frame(console::Console& con) { half_block_frame(con, {3, 26, 18, 57}, 
 void upper_panel(console::Console& con) { shadowed_panel(con, 11); }
 void lower_panel(console::Console& con) { shadowed_panel(con, 19); }
 
-}  // namespace setup
+}  // namespace stage

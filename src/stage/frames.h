@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/regions.h"
 
-namespace setup {
+namespace stage {
 
 void full_screen_block_frame(console::Console& con);   // rows 1-23, 11 on 1
 void full_screen_double_frame(console::Console& con);  // rows 1-23, 12 on 1
@@ -22,4 +22,4 @@ void lower_panel(console::Console& con);               // body rows 19-22
 // any other screen that needs a double-line box can too.
 void double_box(console::Console& con, const console::Rect& box, int fg, int bg);
 
-}  // namespace setup
+}  // namespace stage

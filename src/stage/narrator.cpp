@@ -1,6 +1,6 @@
 #include "stage/narrator.h"
 
-namespace shell {
+namespace stage {
 namespace {
 
 // Holds the demonstration until the SPACEBAR, with the resume prompt on row
@@ -47,4 +47,4 @@ void pause_check(Demo& demo) {
     }
 }
 
-}  // namespace shell
+}  // namespace stage

@@ -7,7 +7,7 @@
 
 #include "stage/demo.h"
 
-namespace shell {
+namespace stage {
 
 // Thrown by the pause check on Enter; the scene sequence catches it and
 // continues at the run-again prompt, so nothing more of the scene runs.
@@ -33,4 +33,4 @@ inline constexpr std::string_view resume_prompt =
 inline constexpr std::string_view suspend_hint =
     "     Press the spacebar at any time, to suspend at end of current input.       ";
 
-}  // namespace shell
+}  // namespace stage

@@ -2,7 +2,7 @@
 // demonstration context that returns the scene that follows.
 #pragma once
 
-namespace shell {
+namespace stage {
 
 enum class Scene {
     startup,
@@ -21,6 +21,4 @@ enum class Scene {
     quit,
 };
 
-const char* scene_name(Scene scene);
-
-}  // namespace shell
+}  // namespace stage

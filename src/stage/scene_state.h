@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace schedule {
+namespace stage {
 
 struct SceneState {
     std::int16_t script_phase = 0;  // phase letter, 65 ("A") after start-up
@@ -17,4 +17,4 @@ struct SceneState {
     friend bool operator==(const SceneState&, const SceneState&) = default;
 };
 
-}  // namespace schedule
+}  // namespace stage

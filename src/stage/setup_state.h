@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace setup {
+namespace stage {
 
 struct SetupState {
     std::string pass_marker;        // "", "done", or "undone" (personnel redraw)
@@ -19,4 +19,4 @@ struct SetupState {
     friend bool operator==(const SetupState&, const SetupState&) = default;
 };
 
-}  // namespace setup
+}  // namespace stage

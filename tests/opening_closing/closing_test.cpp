@@ -13,7 +13,7 @@ namespace {
 
 using dptest::HeadlessDemo;
 using dptest::row_text;
-using shell::Scene;
+using stage::Scene;
 
 TEST(Startup, RestartDiscardsTheWholePreviousRun) {
     HeadlessDemo fresh;
@@ -38,7 +38,7 @@ TEST(Startup, RestartDiscardsTheWholePreviousRun) {
     s.pause_key = "x";
     h.con.view_print(10, 23);
     h.con.view_print_reset();
-    EXPECT_EQ(shell::run_startup(h.demo), Scene::opening);
+    EXPECT_EQ(opening_closing::run_startup(h.demo), Scene::opening);
     EXPECT_TRUE(h.demo.state == fresh.demo.state);
     EXPECT_EQ(h.demo.state.model.code_letter[27], "[");
     EXPECT_EQ(h.demo.state.model.code_letter[58], "z");
@@ -59,7 +59,7 @@ TEST(ContactScreen, FrameLinesClicksAndTiming) {
     h.con.print("kept above the window");
     h.con.locate(25, 1);
     h.con.print("status line the window's clearing blanks");
-    EXPECT_EQ(shell::run_contact_screen(h.demo), Scene::run_again);
+    EXPECT_EQ(opening_closing::run_contact_screen(h.demo), Scene::run_again);
     const auto& s = h.screen();
     EXPECT_EQ(h.tick(), 750);
     EXPECT_EQ(row_text(s, 3, 1, 21), "kept above the window");
@@ -76,12 +76,12 @@ TEST(ContactScreen, FrameLinesClicksAndTiming) {
         EXPECT_EQ(dptest::bg_at(s, row, col), 3);
     }
     for (int k = 1; k <= 7; ++k) {
-        auto line = shell::closing_lines[static_cast<std::size_t>(k - 1)];
+        auto line = opening_closing::closing_lines[static_cast<std::size_t>(k - 1)];
         EXPECT_EQ(row_text(s, 11 + k, 10, static_cast<int>(line.size())), line);
     }
     EXPECT_EQ(row_text(s, 15, 41, 10), "Rosterwell");
     std::size_t non_blanks = 0;
-    for (auto line : shell::closing_lines)
+    for (auto line : opening_closing::closing_lines)
         for (char c : line) non_blanks += c != ' ';
     EXPECT_EQ(h.backend.sounds().size(), non_blanks);
     EXPECT_EQ(s.view_top(), 10);
@@ -100,7 +100,7 @@ TEST(ContactScreen, NoPauseCheckSpacebarIsTakenByThePrompt) {
     h.key(10, " ");
     EXPECT_EQ(h.run(Scene::contact_screen), Scene::quit);
     EXPECT_EQ(h.tick(), 750);
-    EXPECT_EQ(row_text(h.screen(), 21, 25, 35), shell::run_again_text);
+    EXPECT_EQ(row_text(h.screen(), 21, 25, 35), opening_closing::run_again_text);
 }
 
 TEST(RunAgainPrompt, RestartKeysAndQuitKeys) {
@@ -115,10 +115,10 @@ TEST(RunAgainPrompt, RestartKeysAndQuitKeys) {
         h.start();
         h.con.view_print(10, 23);
         h.key(5, c.key);
-        EXPECT_EQ(shell::run_again_prompt(h.demo), c.next);
+        EXPECT_EQ(opening_closing::run_again_prompt(h.demo), c.next);
         const auto& s = h.screen();
-        EXPECT_EQ(row_text(s, 21, 25, 35), shell::run_again_text);
-        EXPECT_EQ(row_text(s, 25, 6, 70), shell::maker_notice);
+        EXPECT_EQ(row_text(s, 21, 25, 35), opening_closing::run_again_text);
+        EXPECT_EQ(row_text(s, 25, 6, 70), opening_closing::maker_notice);
         EXPECT_EQ(dptest::fg_at(s, 25, 6), 0);
         EXPECT_EQ(dptest::bg_at(s, 25, 6), 3);
         EXPECT_EQ(s.read_char(21, 58), 'R');

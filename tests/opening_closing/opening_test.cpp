@@ -37,10 +37,10 @@ protected:
     }
 
     // Runs the opening with only the SPACEBAR pressed, keeping every frame.
-    shell::Scene run_plain() {
+    stage::Scene run_plain() {
         h.key(space_tick, " ");
         h.keep_frames();
-        return shell::run_opening(h.demo);
+        return opening_closing::run_opening(h.demo);
     }
 
     dptest::HeadlessDemo h;
@@ -79,7 +79,7 @@ TEST_F(OpeningTest, NoticeScreenWaitsForTheSpacebarAndIgnoresOtherKeys) {
     h.key(7, std::string("\0;", 2));  // F1
     h.key(space_tick, " ");
     h.keep_frames();
-    EXPECT_EQ(shell::run_opening(h.demo), shell::Scene::load_schedule);
+    EXPECT_EQ(opening_closing::run_opening(h.demo), stage::Scene::load_schedule);
 
     // The wait sleeps on the keyboard: one frame for each key it takes.
     std::size_t waiting = 0;
@@ -88,12 +88,12 @@ TEST_F(OpeningTest, NoticeScreenWaitsForTheSpacebarAndIgnoresOtherKeys) {
 
     const auto& s = frame_at(7);
     expect_double_frame(s);
-    EXPECT_EQ(row_text(s, 6, 12, 31), shell::instruction_1);
-    EXPECT_EQ(row_text(s, 8, 15, 44), shell::instruction_2);
-    EXPECT_EQ(row_text(s, 10, 15, 48), shell::instruction_3);
-    EXPECT_EQ(row_text(s, 12, 15, 40), shell::instruction_4);
-    EXPECT_EQ(row_text(s, 20, 15, 54), shell::instruction_5);
-    EXPECT_EQ(row_text(s, 21, 15, 51), shell::instruction_6);
+    EXPECT_EQ(row_text(s, 6, 12, 31), opening_closing::instruction_1);
+    EXPECT_EQ(row_text(s, 8, 15, 44), opening_closing::instruction_2);
+    EXPECT_EQ(row_text(s, 10, 15, 48), opening_closing::instruction_3);
+    EXPECT_EQ(row_text(s, 12, 15, 40), opening_closing::instruction_4);
+    EXPECT_EQ(row_text(s, 20, 15, 54), opening_closing::instruction_5);
+    EXPECT_EQ(row_text(s, 21, 15, 51), opening_closing::instruction_6);
     EXPECT_EQ(fg_at(s, 6, 13), 7);
     EXPECT_EQ(bg_at(s, 6, 13), 1);
     EXPECT_EQ(row_text(s, 14, 25, 35), " Press the spacebar now to resume. ");
@@ -101,7 +101,7 @@ TEST_F(OpeningTest, NoticeScreenWaitsForTheSpacebarAndIgnoresOtherKeys) {
     EXPECT_EQ(fg_at(s, 14, 36), 15);
     EXPECT_EQ(fg_at(s, 14, 43), 15);
     EXPECT_EQ(fg_at(s, 14, 44), 7);
-    expect_status_line(s, shell::maker_notice);
+    expect_status_line(s, opening_closing::maker_notice);
 }
 
 TEST_F(OpeningTest, SpacebarClearsTheInstructionsButKeepsTheFrame) {
@@ -113,7 +113,7 @@ TEST_F(OpeningTest, SpacebarClearsTheInstructionsButKeepsTheFrame) {
         EXPECT_EQ(row_text(s, r, 2, 78), std::string(78, ' ')) << "row " << r;
         EXPECT_EQ(bg_at(s, r, 40), 1);
     }
-    expect_status_line(s, shell::control_line);
+    expect_status_line(s, opening_closing::control_line);
 }
 
 TEST_F(OpeningTest, SixSentencesLandOnTheirRowsAndTake620Ticks) {
@@ -123,14 +123,14 @@ TEST_F(OpeningTest, SixSentencesLandOnTheirRowsAndTake620Ticks) {
     EXPECT_EQ(frame_at(space_tick).read_char(11, 12), ' ');
     EXPECT_EQ(frame_at(space_tick + 2).read_char(11, 12), 'T');
 
-    const auto& last = shell::intro_sentences.back().text;
+    const auto& last = opening_closing::intro_sentences.back().text;
     const auto* done = h.first_frame([&](const dptest::Frame& f) {
         return row_text(f.screen, 18, 12, static_cast<int>(last.size())) == last;
     });
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->tick, space_tick + intro_ticks);
 
-    for (const auto& sentence : shell::intro_sentences) {
+    for (const auto& sentence : opening_closing::intro_sentences) {
         const int len = static_cast<int>(sentence.text.size());
         EXPECT_EQ(row_text(done->screen, sentence.row, 11, len + 2), " " + std::string(sentence.text) + " ");
         EXPECT_EQ(fg_at(done->screen, sentence.row, 12), 7);
@@ -159,9 +159,9 @@ TEST_F(OpeningTest, EnterAtAPauseCheckAbandonsTheOpening) {
         d.start();
         d.key(space_tick, " ");
         d.key(space_tick + c.enter_at, "\r");
-        EXPECT_THROW(shell::run_opening(d.demo), shell::Abandon);
+        EXPECT_THROW(opening_closing::run_opening(d.demo), stage::Abandon);
         const auto& s = d.screen();
-        for (const auto& sentence : shell::intro_sentences) {
+        for (const auto& sentence : opening_closing::intro_sentences) {
             const auto typed = row_text(s, sentence.row, 12, static_cast<int>(sentence.text.size()));
             if (sentence.row <= c.finished_row) {
                 EXPECT_EQ(typed, sentence.text);
@@ -169,7 +169,7 @@ TEST_F(OpeningTest, EnterAtAPauseCheckAbandonsTheOpening) {
                 EXPECT_EQ(typed, std::string(sentence.text.size(), ' '));
             }
         }
-        EXPECT_EQ(row_text(s, 25, 6, 70), shell::control_line);  // no loading screen yet
+        EXPECT_EQ(row_text(s, 25, 6, 70), opening_closing::control_line);  // no loading screen yet
         EXPECT_TRUE(d.demo.state.model.file_date.empty());
     }
 
@@ -178,7 +178,7 @@ TEST_F(OpeningTest, EnterAtAPauseCheckAbandonsTheOpening) {
     d.start();
     d.key(space_tick, " ");
     d.key(space_tick + 650, "\r");
-    EXPECT_THROW(shell::run_opening(d.demo), shell::Abandon);
+    EXPECT_THROW(opening_closing::run_opening(d.demo), stage::Abandon);
     EXPECT_EQ(row_text(d.screen(), 13, 45, 8), "09-09-99");
     EXPECT_TRUE(d.demo.state.model.file_date.empty());
 }
@@ -190,14 +190,14 @@ TEST_F(OpeningTest, SuspensionBetweenSentencesResumesAtTheNextSentence) {
     h.key(space_tick + 300, "\r"); // ignored while suspended
     h.key(space_tick + 400, " ");  // resumes
     h.keep_frames();
-    EXPECT_EQ(shell::run_opening(h.demo), shell::Scene::load_schedule);
+    EXPECT_EQ(opening_closing::run_opening(h.demo), stage::Scene::load_schedule);
 
     const auto& held = frame_at(space_tick + 300);
-    EXPECT_EQ(row_text(held, 25, 1, 79), shell::resume_prompt);
+    EXPECT_EQ(row_text(held, 25, 1, 79), stage::resume_prompt);
     EXPECT_EQ(row_text(held, 13, 12, 5), "     ");
     const auto& resumed = frame_at(space_tick + 402);
     EXPECT_EQ(resumed.read_char(13, 12), 'W');
-    EXPECT_EQ(row_text(resumed, 25, 1, 79), shell::suspend_hint);
+    EXPECT_EQ(row_text(resumed, 25, 1, 79), stage::suspend_hint);
 }
 
 TEST_F(OpeningTest, LoadingScreenShowsTitleHintAndLoadingKeys) {
@@ -207,7 +207,7 @@ TEST_F(OpeningTest, LoadingScreenShowsTitleHintAndLoadingKeys) {
     EXPECT_EQ(h.demo.state.model.screen_id, 1700);
 
     const auto* shown = h.first_frame([](const dptest::Frame& f) {
-        return row_text(f.screen, 8, 30, 20) == shell::loading_title;
+        return row_text(f.screen, 8, 30, 20) == opening_closing::loading_title;
     });
     ASSERT_NE(shown, nullptr);
     const auto& s = shown->screen;
@@ -224,10 +224,10 @@ TEST_F(OpeningTest, LoadingScreenShowsTitleHintAndLoadingKeys) {
     EXPECT_EQ(fg_at(s, 23, 38), 15);
     EXPECT_EQ(fg_at(s, 23, 39), 7);
     EXPECT_EQ(fg_at(s, 8, 30), 11);
-    EXPECT_EQ(row_text(s, 13, 26, 36), shell::date_prompt);
+    EXPECT_EQ(row_text(s, 13, 26, 36), opening_closing::date_prompt);
 
     // Row 25: the loading keys in black on cyan, the control line gone.
-    expect_status_line(s, std::string(shell::loading_keys_1) + std::string(shell::loading_keys_2));
+    expect_status_line(s, std::string(opening_closing::loading_keys_1) + std::string(opening_closing::loading_keys_2));
     EXPECT_EQ(row_text(s, 25, 1, 5), "     ");
     EXPECT_EQ(row_text(s, 25, 76, 5), "     ");
     EXPECT_EQ(bg_at(s, 25, 1), 1);
@@ -237,10 +237,10 @@ TEST_F(OpeningTest, LoadingScreenShowsTitleHintAndLoadingKeys) {
 TEST_F(OpeningTest, DateIsTypedOverThePlaceholderOneCharacterPer10Ticks) {
     h.key(space_tick, " ");
     h.keep_frames();
-    EXPECT_EQ(h.run(shell::Scene::opening, shell::Scene::load_schedule), shell::Scene::load_schedule);
+    EXPECT_EQ(h.run(stage::Scene::opening, stage::Scene::load_schedule), stage::Scene::load_schedule);
     EXPECT_EQ(h.demo.state.model.file_date, "09-09-99");
 
-    const std::string date(shell::typed_date);
+    const std::string date(opening_closing::typed_date);
     const std::string placeholder = "00-00-00";
     const auto* first = h.first_frame([](const dptest::Frame& f) { return fg_at(f.screen, 13, 45) == 15; });
     ASSERT_NE(first, nullptr);

@@ -84,14 +84,14 @@ constexpr int prior_fg = 14;
 
 std::vector<FrameCase> frame_cases() {
     return {
-        {"full_screen_block_frame", setup::full_screen_block_frame, half_block(1, 23, 1, 80, std::nullopt), 11, 1},
-        {"full_screen_double_frame", setup::full_screen_double_frame, double_box(1, 23, 1, 80, 12), 12, 1},
-        {"lower_box", setup::lower_box, double_box(17, 24, 1, 80, 11), 11, 1},
-        {"corner_box", setup::corner_box, double_box(21, 24, 48, 80, 11), 11, 1},
-        {"middle_box", setup::middle_box, double_box(13, 17, 1, 80, 11), 11, 1},
-        {"menu_frame", setup::menu_frame, half_block(3, 18, 26, 57, prior_fg), 11, 1},
-        {"upper_panel", setup::upper_panel, panel(11), 0, 1},
-        {"lower_panel", setup::lower_panel, panel(19), 0, 1},
+        {"full_screen_block_frame", stage::full_screen_block_frame, half_block(1, 23, 1, 80, std::nullopt), 11, 1},
+        {"full_screen_double_frame", stage::full_screen_double_frame, double_box(1, 23, 1, 80, 12), 12, 1},
+        {"lower_box", stage::lower_box, double_box(17, 24, 1, 80, 11), 11, 1},
+        {"corner_box", stage::corner_box, double_box(21, 24, 48, 80, 11), 11, 1},
+        {"middle_box", stage::middle_box, double_box(13, 17, 1, 80, 11), 11, 1},
+        {"menu_frame", stage::menu_frame, half_block(3, 18, 26, 57, prior_fg), 11, 1},
+        {"upper_panel", stage::upper_panel, panel(11), 0, 1},
+        {"lower_panel", stage::lower_panel, panel(19), 0, 1},
     };
 }
 
@@ -139,8 +139,8 @@ TEST_F(FramesTest, DoubleBoxKeepsTextPrintedInside) {
     con.print("Enter the start time");
     con.locate(14, 3);
     con.print("narration stays");
-    setup::corner_box(con);
-    setup::middle_box(con);
+    stage::corner_box(con);
+    stage::middle_box(con);
     EXPECT_EQ(dptest::row_text(con.screen(), 22, 50, 20), "Enter the start time");
     EXPECT_EQ(dptest::row_text(con.screen(), 14, 3, 15), "narration stays");
     EXPECT_EQ(dptest::fg_at(con.screen(), 22, 50), 7);
@@ -156,7 +156,7 @@ TEST_F(FramesTest, MenuFrameOverGridBlanksOnlyItsInside) {
         con.print(std::string(80, static_cast<char>('0' + r % 10)));
     }
     const console::Screen grid = con.screen();
-    setup::menu_frame(con);
+    stage::menu_frame(con);
     const auto& s = con.screen();
     for (int r = 1; r <= 25; ++r) {
         for (int c = 1; c <= 80; ++c) {
@@ -172,7 +172,7 @@ TEST_F(FramesTest, MenuFrameOverGridBlanksOnlyItsInside) {
 
 TEST_F(FramesTest, PanelsLeaveBlackOnBlueAndEndTheirShadowInAHalfBlock) {
     using Draw = void (*)(console::Console&);
-    for (auto [draw, corner_row] : {std::pair<Draw, int>{setup::upper_panel, 15}, std::pair<Draw, int>{setup::lower_panel, 23}}) {
+    for (auto [draw, corner_row] : {std::pair<Draw, int>{stage::upper_panel, 15}, std::pair<Draw, int>{stage::lower_panel, 23}}) {
         con.color(7, 1);
         con.cls();
         draw(con);

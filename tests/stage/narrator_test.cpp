@@ -19,7 +19,7 @@ TEST(TypeText, PacedBeforeEachCharacterOnTheTickClock) {
     const std::string text = "This is DUTYPLANNER, a scheduling tool for busy managers.";
     ASSERT_EQ(text.size(), 57u);
     h.con.locate(11, 12);
-    shell::type_text(h.demo, text, 2);
+    stage::type_text(h.demo, text, 2);
     EXPECT_EQ(h.tick(), 114);
     EXPECT_EQ(row_text(h.screen(), 11, 12, 57), text);
     // The first character appears only after the first delay, one per 2 ticks.
@@ -34,7 +34,7 @@ TEST(TypeText, BreakMovesTheRestAndClicksOnlyOnNonBlanks) {
     h.start();
     const std::string text = "This is where you do all your scheduling, but let's take a quick look";
     h.con.locate(20, 11);
-    shell::type_text(h.demo, text, 2, {.break_at = 58, .break_row = 21, .break_col = 11, .click = true});
+    stage::type_text(h.demo, text, 2, {.break_at = 58, .break_row = 21, .break_col = 11, .click = true});
     EXPECT_EQ(row_text(h.screen(), 20, 11, 57), text.substr(0, 57));
     EXPECT_EQ(row_text(h.screen(), 21, 11, static_cast<int>(text.size()) - 57), text.substr(57));
     EXPECT_EQ(row_text(h.screen(), 20, 68, 1), " ");
@@ -68,20 +68,20 @@ TEST(PauseCheck, KeyScriptsSteerTheDemonstration) {
         h.keep_frames();
         for (const auto& [tick, key] : c.keys) h.key(tick, key);
         h.con.locate(5, 10);
-        shell::type_text(h.demo, "0123456789", 2);
+        stage::type_text(h.demo, "0123456789", 2);
         bool abandoned = false;
         try {
-            for (int i = 0; i < c.checks; ++i) shell::pause_check(h.demo);
-        } catch (const shell::Abandon&) {
+            for (int i = 0; i < c.checks; ++i) stage::pause_check(h.demo);
+        } catch (const stage::Abandon&) {
             abandoned = true;
         }
         EXPECT_EQ(abandoned, c.abandons);
         EXPECT_EQ(h.tick(), c.end_tick);
-        EXPECT_EQ(row_text(h.screen(), 25, 1, 79) == shell::suspend_hint, c.hint_on_row25);
+        EXPECT_EQ(row_text(h.screen(), 25, 1, 79) == stage::suspend_hint, c.hint_on_row25);
         if (c.hint_on_row25) {
             // While suspended the resume prompt stood on row 25 and nothing moved.
             const auto* waiting = h.first_frame([](const dptest::Frame& f) {
-                return dptest::row_text(f.screen, 25, 1, 79) == shell::resume_prompt;
+                return dptest::row_text(f.screen, 25, 1, 79) == stage::resume_prompt;
             });
             ASSERT_NE(waiting, nullptr);
             EXPECT_EQ(waiting->tick, 20);
@@ -100,9 +100,9 @@ TEST(PauseCheck, PerCharacterVariantSuspendsMidSentence) {
     h.key(5, " ");
     h.key(200, " ");
     h.con.locate(5, 1);
-    shell::type_text(h.demo, "abcdefgh", 2, {.pause_each = true});
+    stage::type_text(h.demo, "abcdefgh", 2, {.pause_each = true});
     const auto* waiting = h.first_frame([](const dptest::Frame& f) {
-        return dptest::row_text(f.screen, 25, 1, 79) == shell::resume_prompt;
+        return dptest::row_text(f.screen, 25, 1, 79) == stage::resume_prompt;
     });
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(row_text(waiting->screen, 5, 1, 8), "ab      ");
