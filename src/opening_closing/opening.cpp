@@ -9,6 +9,7 @@
 #include "stage/frames.h"
 #include "opening_closing/maker_texts.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 #include "opening_closing/opening_texts.h"
 
 namespace opening_closing {
@@ -18,7 +19,6 @@ constexpr int narration_ticks = 2;  // ticks before each typed character
 constexpr int date_ticks = 10;      // the date is typed slowly, as a user would
 constexpr int bright_white = 15;
 // The file-loading screen carries the number start-up gives its screen.
-constexpr std::int16_t loading_screen_id = schedule::screen_startup;
 
 // Sets the normal colours of the demonstration.
 void normal_colors(stage::Demo& demo) {
@@ -83,8 +83,7 @@ void type_introduction(stage::Demo& demo) {
 void show_loading_screen(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = loading_screen_id;
+    stage::show_screen(m, schedule::screen_startup);
     normal_colors(demo);
     con.cls();
     stage::pause_check(demo);

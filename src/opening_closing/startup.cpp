@@ -1,17 +1,18 @@
 #include "opening_closing/startup.h"
 
+#include "stage/state_changes.h"
+
 namespace opening_closing {
 
 stage::Scene run_startup(stage::Demo& demo) {
     demo.state = stage::DemoState{};
     auto& m = demo.state.model;
     schedule::fill_code_letters(m);
-    m.text_fg = 7;
-    m.text_bg = 1;
+    stage::set_normal_text_colours(m);
     demo.con.key_off();
-    demo.state.scene.script_phase = 65;
-    m.screen_id = schedule::screen_startup;
-    demo.con.color(7, 1);
+    stage::start_script(demo.state.scene);
+    stage::show_screen(m, schedule::screen_startup);
+    demo.con.color(m.text_fg, m.text_bg);
     demo.con.cls();
     return stage::Scene::opening;
 }

@@ -4,6 +4,7 @@
 
 #include "schedule/grid_layout.h"
 #include "schedule/grid_loop.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
@@ -22,7 +23,7 @@ stage::Scene show_function_key_bar(stage::Demo& demo) {
     con.print(function_key_bar_text);
     // Blue on blue: nothing printed before the grid loop sets its colour shows.
     con.color(m.text_bg, m.text_bg);
-    demo.state.editor.page_last_row = static_cast<std::int16_t>(schedule::last_person_row(m));
+    stage::set_page_last_row(demo.state.editor, last_person_row(m));
     schedule::enter_grid(demo);
     return stage::Scene::grid_loop;
 }

@@ -10,6 +10,7 @@
 
 #include "schedule/grid_layout.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
@@ -67,8 +68,7 @@ stage::Scene draw_grid(stage::Demo& demo) {
     con.cls();
     stage::pause_check(demo);
 
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = screen_grid;
+    stage::show_screen(m, screen_grid);
 
     con.color(m.text_fg, heading_bg);
     con.locate(1, 1, true, 0, 7);  // full block

@@ -11,6 +11,7 @@
 #include "schedule/grid_layout.h"
 #include "schedule/scheduling_scene.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
@@ -95,8 +96,7 @@ void enter_grid(stage::Demo& demo) {
 void place_editor_cursor(stage::Demo& demo) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = screen_grid;
+    stage::show_screen(m, screen_grid);
     if (ed.cursor_row < first_person_row || ed.cursor_row > last_grid_row)
         ed.cursor_row = first_person_row;
     // Columns off the grid never arise from the editor's own moves; should
@@ -125,7 +125,7 @@ void enter_key(stage::Demo& demo) {
     auto& ed = demo.state.editor;
     const int k = code_char(ed.pending_key);
     if (k < first_station_key || k > last_key) return;
-    ed.page_last_row = static_cast<std::int16_t>(last_person_row(demo.state.model));
+    stage::set_page_last_row(ed, last_person_row(demo.state.model));
     if (ed.cursor_row < first_person_row) return;  // the heading: the grid loop moves it down
     if (ed.cursor_row > ed.page_last_row) {
         step_back(ed);

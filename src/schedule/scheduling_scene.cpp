@@ -13,6 +13,7 @@
 #include "schedule/scene_texts.h"
 #include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
@@ -33,12 +34,13 @@ enum class Part { scheduling_sentence, shift_intro, key_step, analysis_intro, an
 
 // The dispatch rules, evaluated in order; the first that holds wins.
 Part choose_part(const stage::SceneState& s) {
-    if (s.script_phase == 65) return Part::scheduling_sentence;
-    if (s.script_phase == 70 && s.script_step < 14) return Part::shift_intro;
-    if (s.script_phase > 70 && s.script_step < 14) return Part::key_step;
-    if (s.script_phase == 84 && s.script_step == 14) return Part::analysis_intro;
-    if (s.script_phase == 85) return Part::analysis_explain;
-    if (s.script_phase > 85 && s.master_line < 24) return Part::master_narration;
+    using namespace stage::phase;
+    if (s.script_phase == start) return Part::scheduling_sentence;
+    if (s.script_phase == shift_intro && s.script_step < 14) return Part::shift_intro;
+    if (s.script_phase > shift_intro && s.script_step < 14) return Part::key_step;
+    if (s.script_phase == analysis_intro && s.script_step == 14) return Part::analysis_intro;
+    if (s.script_phase == analysis_explain) return Part::analysis_explain;
+    if (s.script_phase > analysis_explain && s.master_line < 24) return Part::master_narration;
     if (s.master_line == 24 && s.script_step >= 14 && s.script_step <= 19) return Part::key_step;
     if (s.master_line >= 24) return Part::master_narration;
     return Part::none;
@@ -82,7 +84,7 @@ Scene key_step(Demo& demo) {
         stage::wait_ticks(demo, 10);
         stage::pause_check(demo);
     } else {
-        if (scene.script_phase == 71 && scene.script_step < 14) {
+        if (scene.script_phase == stage::phase::department_pair && scene.script_step < 14) {
             stage::pause_check(demo);
             con.color(panel_fg, panel_bg);
             blank(demo, 12, 10, 68);
@@ -101,7 +103,7 @@ Scene key_step(Demo& demo) {
         con.color(15, demo.state.model.text_bg);
     }
     ++scene.script_step;
-    ++scene.script_phase;
+    stage::advance_phase(scene);
     editor.pending_key = std::string(key);
     enter_key(demo);
     return Scene::grid_loop;
@@ -167,7 +169,7 @@ Scene analysis_explain(Demo& demo) {
         stage::wait_ticks(demo, 40);
         stage::pause_check(demo);
     }
-    ++scene.script_phase;
+    stage::advance_phase(scene);
     stage::pause_check(demo);
     stage::wait_ticks(demo, 40);
     stage::pause_check(demo);

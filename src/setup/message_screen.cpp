@@ -12,6 +12,7 @@
 #include "stage/frames.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -24,9 +25,6 @@ constexpr std::string_view message_typed =
     " You can type in messages here to appear on your schedule.";
 static_assert(message_typed.size() == 58);
 
-constexpr std::int16_t screen_list = 2200;
-constexpr std::int16_t screen_number = 2212;
-constexpr std::int16_t screen_typing = 2220;
 // Numbers a new message may take: from message_count + 1 up to this.
 constexpr int last_new_message = 5;
 // Message i stands on row 2i + 5; row 24 is the last the screen prints
@@ -43,7 +41,7 @@ void draw_list(stage::Demo& demo) {
     normal_colour(demo);
     con.cls();
     stage::full_screen_block_frame(con);
-    set_screen_id(m, screen_list);
+    stage::show_screen(m, schedule::screen_messages);
     con.locate(1, 27, true);
     con.print_line(std::string(25, ' '));  // a gap in the frame's top edge
     con.locate(2, 28, true);
@@ -82,7 +80,7 @@ void change_message(stage::Demo& demo) {
     stage::wait_ticks(demo, 2);
     con.cursor(false);
     status_bar(demo, keys_bar_wide);
-    set_screen_id(m, screen_number);
+    stage::show_screen(m, schedule::screen_message_number);
 
     setup.selected_message = static_cast<std::int16_t>(console::rounded_value(number_typed));
     if (setup.selected_message > m.message_count && setup.selected_message <= last_new_message)
@@ -90,7 +88,7 @@ void change_message(stage::Demo& demo) {
     on_normal(demo, 15);
     con.locate(20, 8);
     con.print_line(message_prompt);
-    set_screen_id(m, screen_typing);
+    stage::show_screen(m, schedule::screen_message_typing);
     con.key_off();
     con.cursor(false);
     status_bar(demo, escape_bar_centred);

@@ -13,6 +13,7 @@
 #include "stage/frames.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -41,9 +42,6 @@ constexpr int closing_break = 59;  // the blank after "each" starts row 16
 static_assert(actions.size() == 73 && closing_text.size() == 115 &&
               closing_text[closing_break - 1] == ' ');
 
-constexpr std::int16_t screen_list = 2500;
-constexpr std::int16_t screen_list_prev = 2100;
-constexpr std::int16_t screen_ask_number = 2571;
 
 // Prints one list slot at `col`: the number and the first `width`
 // characters of that person's name. Slots past the person table show
@@ -65,8 +63,7 @@ void draw_list(stage::Demo& demo) {
     normal_colour(demo);
     con.cls();
     title_rule(con, 2, 8, 72, 27, title);
-    m.prev_screen_id = screen_list_prev;
-    m.screen_id = screen_list;
+    stage::show_screen_after(m, schedule::screen_personnel, schedule::screen_personnel_menu);
     on_normal(demo, 10);
     con.locate(5, 1);
     con.print_line(header);
@@ -139,7 +136,7 @@ bool replace_person(stage::Demo& demo) {
     con.print(ask_number);
     wait_then_check(demo, 20);
     status_bar(demo, escape_bar);
-    set_screen_id(m, screen_ask_number);
+    stage::show_screen(m, schedule::screen_personnel_number);
     on_normal(demo, 15);
     con.locate(23, 25);
     con.print(number_typed);

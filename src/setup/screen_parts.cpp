@@ -41,10 +41,6 @@ void wait_then_check(stage::Demo& demo, int ticks) {
     stage::pause_check(demo);
 }
 
-void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = id;
-}
 
 void bar(console::Console& con, std::string_view text) {
     con.color(0, 11);

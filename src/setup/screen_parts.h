@@ -36,8 +36,6 @@ void print_marked(stage::Demo& demo, std::string_view lead, std::string_view wor
                   std::string_view tail, console::End end = console::End::none);
 // Waits `ticks` ticks, then runs the pause check.
 void wait_then_check(stage::Demo& demo, int ticks);
-// Records a new screen number, keeping the old one as the previous.
-void set_screen_id(schedule::ScheduleModel& m, std::int16_t id);
 // Prints `text` at 25, 6 in 0 on 11 and leaves 0 on 11 current.
 void bar(console::Console& con, std::string_view text);
 // Prints `text` at 25, 6 in 0 on 11, then returns to the normal colour.

@@ -11,6 +11,7 @@
 #include "stage/frames.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -31,7 +32,6 @@ constexpr std::string_view hours_shown = "8";
 // The stored definition is fixed: the screen converts no shift times.
 constexpr std::string_view shift_text_stored = "8:30-5p";
 constexpr std::int16_t shift_hours_stored = 8;
-constexpr std::int16_t screen_confirm = 2470;
 constexpr int table_rows = 20;
 constexpr std::array<int, 3> entry_cols{0, 32, 52};  // 0: the first entry starts the row
 
@@ -144,7 +144,7 @@ void redefine_code_a(stage::Demo& demo) {
 
     con.locate(22, 67);
     con.print_line("Correct? Y/N");
-    set_screen_id(m, screen_confirm);
+    stage::show_screen(m, schedule::screen_shifts_confirm);
     status_bar(demo, escape_bar_centred);
     on_normal(demo, 15);
     con.locate(22, 65);

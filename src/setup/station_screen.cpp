@@ -12,6 +12,7 @@
 #include "stage/frames.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -93,7 +94,7 @@ void rename_station(stage::Demo& demo) {
     con.locate(16, 22, false);
     on_normal(demo, 15);
     print_marked(demo, "Press ", "  Number ", " of Station to change ");
-    set_screen_id(m, schedule::screen_stations);
+    stage::show_screen(m, schedule::screen_stations);
     wait_then_check(demo, 10);
     con.key_off();
     con.locate(16, 59, false);

@@ -72,10 +72,18 @@ struct ScheduleModel {
     friend bool operator==(const ScheduleModel&, const ScheduleModel&) = default;
 };
 
-// Screen numbers kept in screen_id and prev_screen_id.
-inline constexpr std::int16_t screen_grid = 600;
-inline constexpr std::int16_t screen_stations = 1612;
-inline constexpr std::int16_t screen_startup = 1700;
+// Screen numbers kept in screen_id and prev_screen_id, the one place they
+// are defined.
+inline constexpr std::int16_t screen_grid = 600;               // the schedule grid
+inline constexpr std::int16_t screen_stations = 1612;          // station changes
+inline constexpr std::int16_t screen_startup = 1700;           // start-up and the loading screen
+inline constexpr std::int16_t screen_personnel_menu = 2100;    // the personnel list's previous screen
+inline constexpr std::int16_t screen_messages = 2200;          // message changes: the list
+inline constexpr std::int16_t screen_message_number = 2212;    // message changes: number asked
+inline constexpr std::int16_t screen_message_typing = 2220;    // message changes: text typed
+inline constexpr std::int16_t screen_shifts_confirm = 2470;    // shift changes: confirmation
+inline constexpr std::int16_t screen_personnel = 2500;         // personnel changes: the list
+inline constexpr std::int16_t screen_personnel_number = 2571;  // personnel changes: number asked
 
 // Character code of a one-character code text; 0 for an empty text.
 int code_char(std::string_view code);
