@@ -15,6 +15,7 @@
 #include "files/schedule_file.h"
 #include "files/schedule_reader.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace files {
 namespace {
@@ -37,7 +38,7 @@ constexpr std::array<NoticePart, 3> maker_notice_parts = {{
 constexpr std::string_view not_found_text = " Error finding file in drive ";
 constexpr int not_found_row = 12;
 constexpr int not_found_col = 27;
-constexpr int not_found_fg = 30;  // blinking yellow
+constexpr int not_found_fg = stage::pc::blinking(stage::pc::yellow);
 constexpr int not_found_ticks = 50;
 constexpr int erase_col = 25;
 constexpr int erase_width = 50;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "stage/frames.h"
+#include "stage/screen_helpers.h"
 #include "opening_closing/maker_texts.h"
 #include "stage/narrator.h"
 
@@ -28,13 +29,13 @@ stage::Scene run_contact_screen(stage::Demo& demo) {
     con.color(m.text_fg, m.text_bg);
     con.locate(24, 1);
     con.print(std::string(80, ' '));
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.view_print(10, 23);
     con.cls();
     // Double-line frame in the window's colours, corners at (10, 2) and (23, 79).
-    stage::double_box(con, console::Rect{10, 2, 23, 79}, 0, 11);
+    stage::double_box(con, console::Rect{10, 2, 23, 79}, stage::pc::black, stage::pc::light_cyan);
 
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(12, 10, true, 1, 0);
     for (std::size_t k = 1; k <= closing_lines.size(); ++k) {
         stage::type_text(demo, closing_lines[k - 1], 2, stage::TypeOptions{.click = true});
@@ -47,7 +48,7 @@ stage::Scene run_again_prompt(stage::Demo& demo) {
     auto& con = demo.con;
     con.locate(21, 25, false);
     con.print(run_again_text, console::End::line);
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(25, 6);
     con.print(maker_notice);
     con.locate(21, 58, true, 6, 8);

@@ -9,6 +9,7 @@
 #include "stage/frames.h"
 #include "opening_closing/maker_texts.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 #include "opening_closing/opening_texts.h"
 
@@ -17,40 +18,28 @@ namespace {
 
 constexpr int narration_ticks = 2;  // ticks before each typed character
 constexpr int date_ticks = 10;      // the date is typed slowly, as a user would
-constexpr int bright_white = 15;
 // The file-loading screen carries the number start-up gives its screen.
-
-// Sets the normal colours of the demonstration.
-void normal_colors(stage::Demo& demo) {
-    demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
-}
-
-// Prints `text` with a line end at (row, col), cursor hidden.
-void print_at(stage::Demo& demo, int row, int col, std::string_view text) {
-    demo.con.locate(row, col, false);
-    demo.con.print(text, console::End::line);
-}
 
 // The notice screen: frame, maker's notice, instructions; then the wait for
 // the SPACEBAR and the screen emptied inside the frame for the introduction.
 void show_notice_screen(stage::Demo& demo) {
     auto& con = demo.con;
     stage::full_screen_double_frame(con);
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(25, 6);
     con.print(maker_notice);
-    normal_colors(demo);
-    print_at(demo, 6, 12, instruction_1);
-    print_at(demo, 8, 15, instruction_2);
-    print_at(demo, 20, 15, instruction_5);
-    print_at(demo, 21, 15, instruction_6);
-    print_at(demo, 10, 15, instruction_3);
-    print_at(demo, 12, 15, instruction_4);
+    stage::normal_colours(demo);
+    stage::print_at(demo.con, 6, 12, instruction_1, console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 8, 15, instruction_2, console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 20, 15, instruction_5, console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 21, 15, instruction_6, console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 10, 15, instruction_3, console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 12, 15, instruction_4, console::End::line, stage::Cursor::hide);
     con.locate(14, 25, false);
     con.print(press_the);
-    con.color(bright_white, 1);
+    con.color(stage::pc::bright_white, stage::pc::blue);
     con.print(press_key);
-    con.color(7, 1);
+    con.color(stage::pc::white, stage::pc::blue);
     con.print(press_rest, console::End::line);
 
     // Only the SPACEBAR goes on; every other key, Enter too, is taken and
@@ -58,11 +47,11 @@ void show_notice_screen(stage::Demo& demo) {
     auto& key = demo.state.pause_key;
     while (key != " ") key = con.wait_key();
 
-    for (int row = 5; row <= 21; ++row) print_at(demo, row, 10, std::string(70, ' '));
-    con.color(0, 11);
+    for (int row = 5; row <= 21; ++row) stage::print_at(demo.con, row, 10, std::string(70, ' '), console::End::line, stage::Cursor::hide);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(25, 6);
     con.print(control_line);
-    normal_colors(demo);
+    stage::normal_colours(demo);
 }
 
 // The six introduction sentences, each with its pause checks, then a short
@@ -84,16 +73,16 @@ void show_loading_screen(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     stage::show_screen(m, schedule::screen_startup);
-    normal_colors(demo);
+    stage::normal_colours(demo);
     con.cls();
     stage::pause_check(demo);
     stage::full_screen_block_frame(con);  // leaves 11 on 1 for the title
-    print_at(demo, 8, 30, loading_title);
+    stage::print_at(demo.con, 8, 30, loading_title, console::End::line, stage::Cursor::hide);
     con.locate(23, 28, false);
     con.print(loading_press);
-    con.color(bright_white, m.text_bg);
+    con.color(stage::pc::bright_white, m.text_bg);
     con.print(loading_press_key);
-    normal_colors(demo);
+    stage::normal_colours(demo);
     con.print(loading_press_rest, console::End::line);
     stage::pause_check(demo);
 }
@@ -102,24 +91,24 @@ void show_loading_screen(stage::Demo& demo) {
 // types the date over the placeholder; returns the typed entry.
 std::string enter_file_date(stage::Demo& demo) {
     auto& con = demo.con;
-    print_at(demo, 13, 22, std::string(40, ' '));
-    print_at(demo, 15, 22, std::string(40, ' '));
-    print_at(demo, 13, 26, date_prompt);
+    stage::print_at(demo.con, 13, 22, std::string(40, ' '), console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 15, 22, std::string(40, ' '), console::End::line, stage::Cursor::hide);
+    stage::print_at(demo.con, 13, 26, date_prompt, console::End::line, stage::Cursor::hide);
     con.key_off();
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(25, 6);
     con.print(loading_keys_1);
     con.print(loading_keys_2);
-    normal_colors(demo);
+    stage::normal_colours(demo);
     stage::wait_ticks(demo, 2);
     stage::pause_check(demo);
     stage::pause_check(demo);
-    con.color(bright_white, demo.state.model.text_bg);
+    con.color(stage::pc::bright_white, demo.state.model.text_bg);
     con.locate(13, 45);
     stage::type_text(demo, typed_date, date_ticks);
     stage::pause_check(demo);
     stage::wait_ticks(demo, 10);
-    normal_colors(demo);
+    stage::normal_colours(demo);
     return std::string(typed_date);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "schedule/grid_layout.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace schedule {
@@ -47,15 +48,9 @@ constexpr int pm_col(int day) { return 9 * day + 5; }
 constexpr int day_hours_col(int day) { return 14 + 9 * (day - 1); }
 constexpr int week_hours_col = 75;
 
-// Prints `count` blanks from (row, col).
-void blank(console::Console& con, int row, int col, int count) {
-    con.locate(row, col, false);
-    con.print(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 // Clears 6 columns from (row, col), then prints the figure from there in fg.
 void print_count(console::Console& con, int row, int col, long value, int fg) {
-    blank(con, row, col, figure_clear);
+    stage::blank_run(con, row, col, figure_clear, stage::Cursor::hide);
     con.color_fg(fg);
     print_figure_at(con, row, col, value);
 }
@@ -67,10 +62,10 @@ void draw_window(stage::Demo& demo) {
     auto& m = demo.state.model;
     con.color(window_fg, panel_bg);
     for (int row = window_top; row <= window_bottom; ++row)
-        blank(con, row, window_left, window_right - window_left + 1);
+        stage::blank_run(con, row, window_left, window_right - window_left + 1, stage::Cursor::hide);
     con.color(shadow_colour, shadow_colour);
-    for (int row = window_top + 1; row <= shadow_row; ++row) blank(con, row, shadow_col, 1);
-    blank(con, shadow_row, window_left + 1, shadow_col - window_left);
+    for (int row = window_top + 1; row <= shadow_row; ++row) stage::blank_run(con, row, shadow_col, 1, stage::Cursor::hide);
+    stage::blank_run(con, shadow_row, window_left + 1, shadow_col - window_left, stage::Cursor::hide);
 
     con.color(legend_fg, panel_bg);
     for (int i = 1; i <= legend_lines; ++i) {
@@ -112,7 +107,7 @@ void draw_day_totals(console::Console& con, const AnalysisFigures& f) {
 // hours, on the hours line (row 24).
 void draw_day_hours(console::Console& con, const AnalysisFigures& f) {
     con.color(totals_fg, panel_bg);
-    blank(con, hours_row, 1, line_width);
+    stage::blank_run(con, hours_row, 1, line_width, stage::Cursor::hide);
     con.locate(hours_row, 2, false);
     con.print(hours_label);
     for (int d = 1; d <= days; ++d) print_figure_at(con, hours_row, day_hours_col(d), f.day_hours[d]);
@@ -124,7 +119,7 @@ void draw_day_hours(console::Console& con, const AnalysisFigures& f) {
 void print_prompt(stage::Demo& demo) {
     auto& con = demo.con;
     con.color(totals_fg, panel_bg);
-    blank(con, prompt_row, 1, line_width);
+    stage::blank_run(con, prompt_row, 1, line_width, stage::Cursor::hide);
     con.color(prompt_fg, panel_bg);
     con.locate(prompt_row, prompt_col, false);
     std::string prompt = std::string(continue_prompt) + prompt_pointer;

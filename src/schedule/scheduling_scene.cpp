@@ -13,6 +13,7 @@
 #include "schedule/scene_texts.h"
 #include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace schedule {
@@ -44,12 +45,6 @@ Part choose_part(const stage::SceneState& s) {
     if (s.master_line == 24 && s.script_step >= 14 && s.script_step <= 19) return Part::key_step;
     if (s.master_line >= 24) return Part::master_narration;
     return Part::none;
-}
-
-// Blanks `width` columns from `col` on `row` with the cursor hidden.
-void blank(Demo& demo, int row, int col, int width) {
-    demo.con.locate(row, col, false);
-    demo.con.print(std::string(static_cast<std::size_t>(width), ' '));
 }
 
 // Types one narration sentence at the cursor.
@@ -87,8 +82,8 @@ Scene key_step(Demo& demo) {
         if (scene.script_phase == stage::phase::department_pair && scene.script_step < 14) {
             stage::pause_check(demo);
             con.color(panel_fg, panel_bg);
-            blank(demo, 12, 10, 68);
-            blank(demo, 13, 10, 68);
+            stage::blank_run(demo.con, 12, 10, 68, stage::Cursor::hide);
+            stage::blank_run(demo.con, 13, 10, 68, stage::Cursor::hide);
             con.locate(12, 10);
             say(demo, department_pair[0]);
             con.locate(13, 10);
@@ -100,7 +95,7 @@ Scene key_step(Demo& demo) {
         stage::pause_check(demo);
         key = correcting ? "." : "/";
         if (correcting) con.locate(editor.cursor_row, editor.cursor_col, true);
-        con.color(15, demo.state.model.text_bg);
+        con.color(stage::pc::bright_white, demo.state.model.text_bg);
     }
     ++scene.script_step;
     stage::advance_phase(scene);
@@ -129,7 +124,7 @@ Scene shift_intro(Demo& demo) {
     con.print(">");
     stage::wait_ticks(demo, 10);
     stage::pause_check(demo);
-    con.color(15, text_bg);
+    con.color(stage::pc::bright_white, text_bg);
     con.locate(2, 12, true);
     return key_step(demo);
 }
@@ -141,8 +136,8 @@ Scene analysis_intro(Demo& demo) {
     stage::upper_panel(con);
     stage::pause_check(demo);
     con.color(panel_fg, panel_bg);
-    blank(demo, 12, 5, 70);
-    blank(demo, 13, 5, 70);
+    stage::blank_run(demo.con, 12, 5, 70, stage::Cursor::hide);
+    stage::blank_run(demo.con, 13, 5, 70, stage::Cursor::hide);
     con.locate(12, 5);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
     con.locate(13, 6);
@@ -160,8 +155,8 @@ Scene analysis_explain(Demo& demo) {
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 5; ++pair) {
         stage::pause_check(demo);
-        blank(demo, 20, 5, 73);
-        blank(demo, 21, 5, 73);
+        stage::blank_run(demo.con, 20, 5, 73, stage::Cursor::hide);
+        stage::blank_run(demo.con, 21, 5, 73, stage::Cursor::hide);
         con.locate(20, 6, false);
         say(demo, scene_line(explain_lines, ++scene.explain_line));
         con.locate(21, 6);
@@ -192,7 +187,7 @@ Scene master_narration(Demo& demo) {
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 7; ++pair) {
         stage::pause_check(demo);
-        for (int row = 20; row <= 22; ++row) blank(demo, row, 5, 73);
+        for (int row = 20; row <= 22; ++row) stage::blank_run(demo.con, row, 5, 73, stage::Cursor::hide);
         con.locate(20, 8);
         ++scene.master_line;
         say(demo, scene_line(master_lines, scene.master_line));
@@ -216,7 +211,7 @@ Scene master_narration(Demo& demo) {
         }
         if (scene.master_line == 24) {
             restore_grid_band(demo);
-            con.color(15, model.text_bg);
+            con.color(stage::pc::bright_white, model.text_bg);
             demo.state.editor.cursor_row = 16;
             demo.state.editor.cursor_col = 12;
             con.locate(16, 12, true);

@@ -10,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "stage/frames.h"
+#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
 #include "stage/state_changes.h"
@@ -38,7 +39,7 @@ constexpr std::size_t message_width = 74;
 void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.cls();
     stage::full_screen_block_frame(con);
     stage::show_screen(m, schedule::screen_messages);
@@ -50,14 +51,14 @@ void draw_list(stage::Demo& demo) {
     con.print_line(list_intro);
     const int count = std::clamp<int>(m.message_count, 0, listed_messages);
     for (int i = 1; i <= count; ++i) {
-        on_normal(demo, 10);
+        stage::on_normal(demo, stage::pc::light_green);
         con.locate(2 * i + 5, 2);
         con.print_number(i);
         con.print(". ");
-        if (i == 1 && demo.state.setup.message_done == 1) on_normal(demo, 15);
-        else normal_colour(demo);
+        if (i == 1 && demo.state.setup.message_done == 1) stage::on_normal(demo, stage::pc::bright_white);
+        else stage::normal_colours(demo);
         con.print_line(std::string_view(m.message_text[static_cast<std::size_t>(i)]).substr(0, message_width));
-        normal_colour(demo);
+        stage::normal_colours(demo);
     }
 }
 
@@ -67,14 +68,14 @@ void change_message(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& setup = demo.state.setup;
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(18, 18);
     con.print_line(std::string(61, ' '));
     con.locate(20, 9);
     con.print_line(std::string(59, ' '));
     con.locate(18, 18, false);
     print_marked(demo, "Press  ", "Number", " of Message to change (or create).  ");
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     stage::wait_ticks(demo, 2);
     con.print_line(number_typed);
     stage::wait_ticks(demo, 2);
@@ -85,7 +86,7 @@ void change_message(stage::Demo& demo) {
     setup.selected_message = static_cast<std::int16_t>(console::rounded_value(number_typed));
     if (setup.selected_message > m.message_count && setup.selected_message <= last_new_message)
         m.message_count = setup.selected_message;
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(20, 8);
     con.print_line(message_prompt);
     stage::show_screen(m, schedule::screen_message_typing);
@@ -95,10 +96,10 @@ void change_message(stage::Demo& demo) {
     stage::wait_ticks(demo, 2);
 
     con.locate(20, 19, true);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     stage::type_text(demo, message_typed, 2);
     stage::wait_ticks(demo, 2);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     setup.message_done = 1;
     // The script always keys message 1; a number outside the list stores nothing.
     if (setup.selected_message >= 1 && setup.selected_message <= m.message_count &&

@@ -11,6 +11,7 @@
 
 #include "console/number_format.h"
 #include "stage/frames.h"
+#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
 #include "stage/state_changes.h"
@@ -60,14 +61,14 @@ void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& marker = demo.state.setup.pass_marker;
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.cls();
     title_rule(con, 2, 8, 72, 27, title);
     stage::show_screen_after(m, schedule::screen_personnel, schedule::screen_personnel_menu);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     con.locate(5, 1);
     con.print_line(header);
-    normal_colour(demo);
+    stage::normal_colours(demo);
 
     const int count = std::clamp<int>(m.person_count, 0, schedule::max_people);
     const int r = count / 4 + 1;
@@ -80,11 +81,11 @@ void draw_list(stage::Demo& demo) {
         con.tab(2);
         con.print_number(i);
         if (marker == "done") {
-            on_normal(demo, 27);
+            stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
             marker = "undone";
         }
         con.print(std::string_view(m.person_name[static_cast<std::size_t>(i)]).substr(0, 16));
-        normal_colour(demo);
+        stage::normal_colours(demo);
         print_slot(demo, 21, r + i, 16);
         blank_unused(2 * r + i);
         print_slot(demo, 41, 2 * r + i, 15);
@@ -102,22 +103,22 @@ void draw_list(stage::Demo& demo) {
 bool replace_person(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
-    normal_colour(demo);
-    blanks(con, 19, 6, 40);
+    stage::normal_colours(demo);
+    stage::blank_run(con, 19, 6, 40);
     con.locate(19, 6);
     con.print_line(actions);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     for (auto [col, letter] : {std::pair{11, "D"}, std::pair{22, "R"}, std::pair{34, "A"}}) {
         con.locate(19, col);
         con.print(letter);
     }
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(20, 10);
     con.print_line(arrows_hint);
     stage::lower_box(con);
     status_bar(demo, keys_bar);
 
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(13, 10);
     stage::type_text(demo, explain_entry, 2);
     stage::pause_check(demo);
@@ -125,33 +126,33 @@ bool replace_person(stage::Demo& demo) {
     stage::type_text(demo, explain_files, 2);
     stage::pause_check(demo);
 
-    con.color(0, 7);
+    con.color(stage::pc::black, stage::pc::white);
     con.locate(19, 22);
     con.print_line("Replace");
-    normal_colour(demo);
+    stage::normal_colours(demo);
     wait_then_check(demo, 20);
 
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 6);
     con.print(ask_number);
     wait_then_check(demo, 20);
     status_bar(demo, escape_bar);
     stage::show_screen(m, schedule::screen_personnel_number);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 25);
     con.print(number_typed);
     wait_then_check(demo, 20);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(23, 6);
     con.print_line(name_line);
 
     const int number = console::rounded_value(number_typed);
     if (number < 1 || number > std::min<int>(m.person_count, schedule::max_people)) {
-        blanks(con, 22, 46, 3);
+        stage::blank_run(con, 22, 46, 3);
         con.print_line("");
         return false;
     }
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 11);
     con.print_line("name");
     m.person_name[static_cast<std::size_t>(number)] = name_stored;
@@ -168,8 +169,8 @@ void close_screen(stage::Demo& demo) {
     auto& con = demo.con;
     demo.state.setup.pass_marker.clear();
     stage::middle_box(con);
-    for (int row = 14; row <= 16; ++row) blanks(con, row, 10, 65);
-    on_normal(demo, 15);
+    for (int row = 14; row <= 16; ++row) stage::blank_run(con, row, 10, 65);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(14, 11);
     stage::type_text(demo, closing_text, 2,
                      stage::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});

@@ -1,10 +1,10 @@
-// Pieces the set-up screens share: the normal colour, blanks at a position,
-// the ruled title line, and the status bars of row 25 with their texts.
+// Pieces the set-up screens share: the ruled title line, and the status bars of row 25 with their texts.
 #pragma once
 
 #include <string_view>
 
 #include "stage/demo.h"
+#include "stage/screen_helpers.h"
 
 namespace setup {
 
@@ -20,12 +20,6 @@ inline constexpr std::string_view escape_bar_centred =
 static_assert(keys_bar.size() == 70 && keys_bar_wide.size() == 71);
 static_assert(escape_bar.size() == 70 && escape_bar_centred.size() == 70);
 
-// Sets the normal colour, text_fg on text_bg.
-void normal_colour(stage::Demo& demo);
-// Sets `fg` on the normal background.
-void on_normal(stage::Demo& demo, int fg);
-// Prints `count` blanks from (row, col) in the current colour, no line end.
-void blanks(console::Console& con, int row, int col, int count);
 // Draws the double rule of `row` from `first` to `last` in 11 on 1 and,
 // with the cursor hidden, the title over it at `title_col`; ends the line.
 void title_rule(console::Console& con, int row, int first, int last, int title_col,

@@ -10,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "stage/frames.h"
+#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
 #include "stage/narrator.h"
 #include "stage/state_changes.h"
@@ -36,31 +37,31 @@ void draw_list(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     con.locate(4, 22, false);
     con.print(list_intro);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     con.locate(6, 25, false);
     con.print(header);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     const int count = std::clamp<int>(m.station_count, 0, schedule::max_stations);
     for (int n = 1; n <= count; ++n) {
         const auto idx = static_cast<std::size_t>(n);
         m.station_abbrev[idx] = m.station_name[idx].substr(0, 2);
         con.print_line("");
-        on_normal(demo, 10);
+        stage::on_normal(demo, stage::pc::light_green);
         con.locate(n + 7, 25);
         con.print_number(n);
-        normal_colour(demo);
+        stage::normal_colours(demo);
         con.print("    ");
         con.print(std::string(1, schedule::station_symbol(n)));
         con.print("       ");
         con.print(m.station_abbrev[idx]);
         con.tab(48);
         if (marker == "done") {
-            on_normal(demo, 27);
+            stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
             con.print(m.station_name[idx]);
             marker.clear();
         } else {
             con.print_line(m.station_name[idx]);
-            normal_colour(demo);
+            stage::normal_colours(demo);
         }
     }
     con.locate(count + 8, 25);
@@ -80,7 +81,7 @@ void rename_station(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& setup = demo.state.setup;
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(16, 13, false);
     stage::type_text(demo, explain_first, 2);
     con.locate(17, 13, false);
@@ -88,25 +89,25 @@ void rename_station(stage::Demo& demo) {
     wait_then_check(demo, 20);
     stage::wait_ticks(demo, 2);
     con.cursor(false);
-    blanks(con, 16, 10, 67);
-    blanks(con, 17, 10, 67);
+    stage::blank_run(con, 16, 10, 67);
+    stage::blank_run(con, 17, 10, 67);
 
     con.locate(16, 22, false);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     print_marked(demo, "Press ", "  Number ", " of Station to change ");
     stage::show_screen(m, schedule::screen_stations);
     wait_then_check(demo, 10);
     con.key_off();
     con.locate(16, 59, false);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.print_line(station_typed);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     wait_then_check(demo, 10);
     setup.selected_station = static_cast<std::int16_t>(console::rounded_value(station_typed));
 
     con.locate(18, 22, true);
     con.print(std::string(57, ' '));
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(18, 22);
     print_marked(demo, "Type the ", "Name", " of station ");
     wait_then_check(demo, 10);
@@ -114,7 +115,7 @@ void rename_station(stage::Demo& demo) {
     status_bar(demo, escape_bar);
 
     con.locate(18, 48, true);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     m.station_name[1] = name_typed;
     stage::type_text(demo, name_typed, 2);
     stage::wait_ticks(demo, 10);
@@ -131,7 +132,7 @@ void rename_station(stage::Demo& demo) {
 stage::Scene run_station_screen(stage::Demo& demo) {
     auto& con = demo.con;
     con.cls();
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.cls();
     stage::full_screen_block_frame(con);
     con.locate(1, 26, false);

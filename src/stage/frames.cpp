@@ -5,6 +5,8 @@
 // position, so no frame ever scrolls the screen.
 #include "stage/frames.h"
 
+#include "stage/screen_helpers.h"
+
 #include <string>
 
 namespace stage {
@@ -23,18 +25,11 @@ constexpr unsigned char left_half_block = 221;
 constexpr unsigned char right_half_block = 222;
 constexpr unsigned char full_block = 219;
 
-constexpr int frame_bg = 1;   // every frame's edges stand on blue
-constexpr int edge_fg = 11;   // light cyan edges
-constexpr int panel_body_fg = 3;
-constexpr int panel_body_bg = 4;
-constexpr int shadow_fg = 0;
-
-// Writes `count` copies of `ch` from (row, col) in the current colours.
-void put_run(console::Console& con, int row, int col, int count, unsigned char ch) {
-    if (count <= 0) return;
-    con.locate(row, col);
-    con.print(std::string(static_cast<std::size_t>(count), static_cast<char>(ch)));
-}
+constexpr int frame_bg = pc::blue;       // every frame's edges stand on blue
+constexpr int edge_fg = pc::light_cyan;  // light cyan edges
+constexpr int panel_body_fg = pc::cyan;
+constexpr int panel_body_bg = pc::red;
+constexpr int shadow_fg = pc::black;
 
 // Writes one character at (row, col) in the current colours.
 void put(console::Console& con, int row, int col, unsigned char ch) { put_run(con, row, col, 1, ch); }
@@ -88,7 +83,7 @@ void double_box(console::Console& con, const console::Rect& box, int fg, int bg)
 }
 
 void full_screen_block_frame(console::Console& con) { half_block_frame(con, {1, 1, 23, 80}, false); }
-void full_screen_double_frame(console::Console& con) { double_box(con, {1, 1, 23, 80}, 12, frame_bg); }
+void full_screen_double_frame(console::Console& con) { double_box(con, {1, 1, 23, 80}, pc::light_red, frame_bg); }
 void lower_box(console::Console& con) { double_box(con, {17, 1, 24, 80}, edge_fg, frame_bg); }
 void corner_box(console::Console& con) { double_box(con, {21, 48, 24, 80}, edge_fg, frame_bg); }
 void middle_box(console::Console& con) { double_box(con, {13, 1, 17, 80}, edge_fg, frame_bg); }
