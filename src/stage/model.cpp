@@ -12,7 +12,6 @@ bool valid_code_index(int index) { return index >= 0 && index <= max_codes; }
 
 char station_symbol(int station) { return static_cast<char>(41 + station); }
 
-int station_of_symbol(int symbol_code) { return symbol_code - 41; }
 
 std::int16_t hours_of_cell(const ScheduleModel& m, int day, int person) {
     int index = code_index(m.cell_code[day][person]);

@@ -93,8 +93,6 @@ int code_index(std::string_view code);
 bool valid_code_index(int index);
 // Station symbol of station s: the character with code 41 + s.
 char station_symbol(int station);
-// Station of a symbol's character code: code minus 41.
-int station_of_symbol(int symbol_code);
 // Hours of a cell: shift_hours at the code index of its code (0 outside the table).
 std::int16_t hours_of_cell(const ScheduleModel& m, int day, int person);
 // Adds two hour figures in 16-bit arithmetic (wrapping, never undefined).
