@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "stage/frames.h"
-#include "stage/screen_helpers.h"
 #include "opening_closing/maker_texts.h"
+#include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace opening_closing {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "stage/frames.h"
 #include "opening_closing/maker_texts.h"
+#include "opening_closing/opening_texts.h"
+#include "stage/frames.h"
 #include "stage/narrator.h"
 #include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
-#include "opening_closing/opening_texts.h"
 
 namespace opening_closing {
 namespace {

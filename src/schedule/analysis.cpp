@@ -34,9 +34,10 @@ constexpr int hours_row = 24, prompt_row = 25, line_width = 79;
 constexpr int prompt_col = 26, prompt_cursor_col = 52;
 constexpr int figure_clear = 6;
 
-constexpr int panel_bg = 3, shadow_colour = 0;
-constexpr int legend_fg = 14, highlight_fg = 14, figure_fg = 0, totals_fg = 15, prompt_fg = 4;
-constexpr int window_fg = 0;
+constexpr int panel_bg = stage::pc::cyan, shadow_colour = stage::pc::black;
+constexpr int legend_fg = stage::pc::yellow, highlight_fg = stage::pc::yellow;
+constexpr int figure_fg = stage::pc::black, totals_fg = stage::pc::bright_white, prompt_fg = stage::pc::red;
+constexpr int window_fg = stage::pc::black;
 
 constexpr std::int16_t last_morning_code = 90;  // "Z"
 constexpr std::int16_t first_evening_code = 97; // "a"

@@ -4,13 +4,14 @@
 
 #include "schedule/grid_layout.h"
 #include "schedule/grid_loop.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
 
-constexpr int bar_fg = 0;
-constexpr int bar_bg = 3;
+constexpr int bar_fg = stage::pc::black;
+constexpr int bar_bg = stage::pc::cyan;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "schedule/grid_layout.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace schedule {
@@ -23,9 +24,9 @@ constexpr std::string_view total_label = "TOTAL HOURS > ";
 constexpr std::string_view hours_blanks = "      ";       // columns 75 to 80, or 73 to 78
 constexpr std::string_view master_date = "MASTER";
 
-constexpr int name_fg = 14;
-constexpr int heading_bg = 4;
-constexpr int hours_fg = 11;
+constexpr int name_fg = stage::pc::yellow;
+constexpr int heading_bg = stage::pc::red;
+constexpr int hours_fg = stage::pc::light_cyan;
 constexpr int name_width = 10;
 
 // The schedule's name as the total line shows it: "MASTER", or the date

@@ -11,12 +11,13 @@
 #include "schedule/grid_layout.h"
 #include "schedule/scheduling_scene.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
 
-constexpr int editor_fg = 15;
+constexpr int editor_fg = stage::pc::bright_white;
 constexpr int last_grid_row = 23;
 constexpr int first_shift_key = 65;   // "A"
 constexpr int last_key = 124;         // code index 60, the end of the shift table

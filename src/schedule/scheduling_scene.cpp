@@ -23,9 +23,9 @@ using stage::Demo;
 using stage::Scene;
 
 constexpr int type_ticks = 2;   // narration pace: ticks before each character
-constexpr int panel_fg = 15;    // sentences on a panel: bright white on cyan
-constexpr int panel_bg = 3;
-constexpr int pointer_fg = 26;  // blinking light green
+constexpr int panel_fg = stage::pc::bright_white;  // sentences on a panel
+constexpr int panel_bg = stage::pc::cyan;
+constexpr int pointer_fg = stage::pc::blinking(stage::pc::light_green);
 constexpr std::string_view master_date = "MASTER";
 constexpr std::string_view regular_date = "09-09-99";
 

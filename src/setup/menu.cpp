@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "stage/frames.h"
-#include "stage/screen_helpers.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace setup {
 namespace {

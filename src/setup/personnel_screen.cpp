@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "console/number_format.h"
-#include "stage/frames.h"
-#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
+#include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace setup {

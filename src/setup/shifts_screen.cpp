@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "stage/frames.h"
-#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
+#include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace setup {

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "console/number_format.h"
-#include "stage/frames.h"
-#include "stage/screen_helpers.h"
 #include "setup/screen_parts.h"
+#include "stage/frames.h"
 #include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 #include "stage/state_changes.h"
 
 namespace setup {

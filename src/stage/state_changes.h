@@ -10,6 +10,7 @@
 #include "stage/editor_state.h"
 #include "stage/model.h"
 #include "stage/scene_state.h"
+#include "stage/screen_helpers.h"
 
 namespace stage {
 
@@ -31,8 +32,8 @@ inline constexpr std::int16_t analysis_explain = 85; // after the first analysis
 }  // namespace phase
 
 // Normal text colours, kept in the model: white on blue.
-inline constexpr std::int16_t normal_text_fg = 7;
-inline constexpr std::int16_t normal_text_bg = 1;
+inline constexpr std::int16_t normal_text_fg = pc::white;
+inline constexpr std::int16_t normal_text_bg = pc::blue;
 
 // Sets the script phase to its first value (start-up).
 void start_script(SceneState& scene);
