@@ -121,7 +121,7 @@ stage::Scene run_opening(stage::Demo& demo) {
     // A date entry is accepted at exactly 8 characters; the typed date
     // always has them, so the entry is never asked for again.
     static_assert(typed_date.size() == 8);
-    demo.state.model.file_date = enter_file_date(demo);
+    stage::set_file_date(demo.state.model, enter_file_date(demo));
     return stage::Scene::load_schedule;
 }
 

@@ -124,7 +124,7 @@ void print_prompt(stage::Demo& demo) {
     con.color(prompt_fg, panel_bg);
     con.locate(prompt_row, prompt_col, false);
     std::string prompt = std::string(continue_prompt) + prompt_pointer;
-    if (demo.state.model.master_mode == 2) prompt += discrepancy_note;
+    if (demo.state.model.master_mode == master_compare) prompt += discrepancy_note;
     con.print(prompt);
     con.locate(prompt_row, prompt_cursor_col, true);
 }
@@ -133,7 +133,7 @@ void print_prompt(stage::Demo& demo) {
 
 AnalysisFigures analyse_schedule(const ScheduleModel& m) {
     AnalysisFigures f;
-    f.comparing = m.master_mode == 2;
+    f.comparing = m.master_mode == master_compare;
     const int people = std::min<int>(m.person_count, max_people);
     for (int s = 1; s <= stations_in_use; ++s) {
         const auto symbol = static_cast<std::int16_t>(station_symbol(s));
@@ -165,7 +165,7 @@ AnalysisFigures analyse_schedule(const ScheduleModel& m) {
 void record_analysis(ScheduleModel& m, const AnalysisFigures& f) {
     m.am_count = f.am;
     m.pm_count = f.pm;
-    if (m.master_mode == 1) {
+    if (m.master_mode == master_record) {
         m.master_am = f.am;
         m.master_pm = f.pm;
     }

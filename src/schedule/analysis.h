@@ -24,16 +24,16 @@ struct AnalysisFigures {
     std::array<std::int16_t, days + 1> day_pm_total{};
     std::array<std::int16_t, days + 1> day_hours{};  // every cell's hours, with a station or not
     std::int16_t week_hours = 0;
-    bool comparing = false;  // master_mode 2: compared with the master's counts
+    bool comparing = false;  // master_compare: compared with the master's counts
     friend bool operator==(const AnalysisFigures&, const AnalysisFigures&) = default;
 };
 
 // The window's figures for the model's cells (people 1 to person_count),
 // codes up to am_last_code counting as morning and from pm_first_code as
-// evening, compared with the recorded master counts when master_mode is 2.
+// evening, compared with the recorded master counts under master_compare.
 // Sums wrap in 16 bits as the model's hours do.
 AnalysisFigures analyse_schedule(const ScheduleModel& m);
-// Stores the figures in the model; with master_mode 1 the counts become the
+// Stores the figures in the model; under master_record the counts become the
 // master's recorded counts.
 void record_analysis(ScheduleModel& m, const AnalysisFigures& f);
 

@@ -81,7 +81,7 @@ stage::Scene draw_grid(stage::Demo& demo) {
     recompute_hours(m);
     for (int p = 1; p <= people_shown(m); ++p) draw_person_row(demo, p);
 
-    m.file_date = rewrite_file_date(m.file_date);
+    stage::set_file_date(m, rewrite_file_date(m.file_date));
 
     const int row = total_row(m);
     con.locate(row, 1);

@@ -169,8 +169,8 @@ Scene analysis_explain(Demo& demo) {
     stage::wait_ticks(demo, 40);
     stage::pause_check(demo);
     con.cls();
-    demo.state.model.file_date = master_date;
-    demo.state.model.master_mode = 1;
+    stage::set_file_date(demo.state.model, master_date);
+    demo.state.model.master_mode = schedule::master_record;
     return Scene::load_schedule;
 }
 
@@ -205,8 +205,8 @@ Scene master_narration(Demo& demo) {
             return Scene::grid_loop;
         }
         if (scene.master_line == 14) {
-            model.file_date = regular_date;
-            model.master_mode = 2;
+            stage::set_file_date(model, regular_date);
+            model.master_mode = schedule::master_compare;
             return Scene::load_schedule;
         }
         if (scene.master_line == 24) {

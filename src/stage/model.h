@@ -72,6 +72,11 @@ struct ScheduleModel {
     friend bool operator==(const ScheduleModel&, const ScheduleModel&) = default;
 };
 
+// Values of master_mode: what the analysis does with the master's counts.
+inline constexpr std::int16_t master_unused = 0;   // nothing (before the master is loaded)
+inline constexpr std::int16_t master_record = 1;   // the master is loaded: record its counts
+inline constexpr std::int16_t master_compare = 2;  // the regular week again: compare with them
+
 // Screen numbers kept in screen_id and prev_screen_id, the one place they
 // are defined.
 inline constexpr std::int16_t screen_grid = 600;               // the schedule grid

@@ -1,6 +1,8 @@
 // The named operations on the shared counters and markers.
 #include "stage/state_changes.h"
 
+#include <string>
+
 namespace stage {
 
 void start_script(SceneState& scene) { scene.script_phase = phase::start; }
@@ -31,6 +33,8 @@ void restore_grid_cursor(EditorState& ed) {
 }
 
 void set_page_last_row(EditorState& ed, int row) { ed.page_last_row = static_cast<std::int16_t>(row); }
+
+void set_file_date(schedule::ScheduleModel& m, std::string_view date) { m.file_date = std::string(date); }
 
 void set_text_colours(schedule::ScheduleModel& m, std::int16_t fg, std::int16_t bg) {
     m.text_fg = fg;

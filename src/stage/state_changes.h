@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "stage/editor_state.h"
 #include "stage/model.h"
@@ -54,6 +55,10 @@ void keep_grid_cursor_for_return(EditorState& ed);
 void restore_grid_cursor(EditorState& ed);
 // Records the last grid row holding a person on the page.
 void set_page_last_row(EditorState& ed, int row);
+
+// Names the week file the loader reads next by its date ("MASTER" for the
+// master schedule), or the date as the grid shows it.
+void set_file_date(schedule::ScheduleModel& m, std::string_view date);
 
 // Sets the text colours kept in the model.
 void set_text_colours(schedule::ScheduleModel& m, std::int16_t fg, std::int16_t bg);
