@@ -19,8 +19,8 @@
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "pty_child.h"
-#include "shell/demo.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
+#include "stage/demo.h"
 #include "vterm_emulator.h"
 
 namespace bench {
@@ -99,9 +99,9 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times, double period
     terminal.open();
     BusyWaitBackend backend(terminal, {1.0, false, {console::ColorMode::ansi256, console::GlyphMode::utf8, true}, {}});
     console::Console con(backend);
-    shell::Demo demo(con);
+    stage::Demo demo(con);
     try {
-        shell::run_demo(demo);
+        app::run_demo(demo);
     } catch (...) {
     }
     terminal.restore();
@@ -123,7 +123,7 @@ console::Screen final_screen_of_a_pass() {
     console::HeadlessBackend backend(std::move(keys));
     console::Screen last;
     backend.add_observer([&last](const console::Screen& s, std::int64_t) { last = s; });
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
     return last;
 }
 

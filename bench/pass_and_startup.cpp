@@ -16,7 +16,7 @@
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "pty_child.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace bench {
 
@@ -36,7 +36,7 @@ double record_once_ms(const std::string& keys, bool flush_each_event, const std:
         backend.add_observer([&recorder](const console::Screen& s, std::int64_t tick) {
             recorder.frame(s, static_cast<double>(tick) / console::RealClock::ticks_per_second);
         });
-        shell::run_demo_on(backend);
+        app::run_demo_on(backend);
         recorder.close();
     }
     return static_cast<double>(console::monotonic_ns() - start) / 1e6;
@@ -116,7 +116,7 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
         if (prompts == passes) r.rss_last_kb = resident_kb();
     });
     const std::int64_t start = console::monotonic_ns();
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
     r.ms_per_pass = static_cast<double>(console::monotonic_ns() - start) / 1e6 / passes;
     r.complete = prompts == passes && backend.script().empty() && backend.now() == pass_ticks * passes;
     recorder.close();

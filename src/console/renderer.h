@@ -56,6 +56,7 @@ public:
     std::string render(const Screen& screen);
     // Forgets what the terminal shows (after a resize, a resume, a notice).
     void invalidate() { known_ = false; }
+    // What it was made for (the recorder ends a recording to match).
     const RenderOptions& options() const { return options_; }
 
 private:

@@ -11,7 +11,7 @@
 #include "console/screen.h"
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace {
@@ -196,7 +196,7 @@ TEST(RendererVterm, EveryFrameOfAPassShowsInTheFallbackModes) {
             ++frames;
             last = s;
         });
-        h.run(shell::Scene::startup);
+        h.run(stage::Scene::startup);
         ASSERT_GT(frames, 1000u);
         EXPECT_EQ(difference, "") << mode_name(mode);
         EXPECT_EQ(dptest::first_difference(em, last, mode), "") << mode_name(mode);
