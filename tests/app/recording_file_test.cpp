@@ -118,8 +118,12 @@ TEST(RecordingFile, ASignalEndsAHeadlessRunWithTheRecordingWrittenOutAndReset) {
     dptest::TempDir dir;
     const std::string cast = dir.path() + "/signal.cast";
     const std::string run = demo_command({"--headless", "--keys", passes_keys(2000), "--record", cast});
+    // The signal comes once the first buffer of events has reached the file:
+    // the run is under way, well before its end.
     const auto r = dptest::run_process(
-        {"/bin/sh", "-c", run + " & pid=$!; sleep 0.5; kill -TERM $pid; wait $pid; echo status=$?"});
+        {"/bin/sh", "-c",
+         run + " & pid=$!; while [ \"$(stat -c %s '" + cast + "' 2>/dev/null || echo 0)\" -lt 1000 ]; do sleep 0.01; done; " +
+             "kill -TERM $pid; wait $pid; echo status=$?"});
     EXPECT_EQ(r.out, "status=143\n") << r.err;
     const auto parsed = dptest::read_cast(dptest::read_file(cast));
     ASSERT_EQ(parsed.error, "");
