@@ -107,11 +107,12 @@ int main(int argc, char** argv) {
     const bench::OutsideRun out = bench::run_demo_and_floor(std::min(set.window_seconds, pass_seconds + 30));
     if (!out.note.empty()) std::fprintf(stderr, "warning: %s\n", out.note.c_str());
     const std::string span = out.whole_pass ? "a whole pass" : fixed(out.demo.seconds, 0) + " s";
-    const std::string out_what = " (outside, last byte, " + span + ", " + std::to_string(out.demo.lateness_ms.count) + " presents)";
+    const std::string out_what = " (outside, last byte, " + span + ", " + std::to_string(out.demo.lateness_ms.count) +
+                                 " typed of " + std::to_string(out.presents) + " presents)";
     const double p99_ratio = out.floor.lateness_ms.p99 > 0 ? out.demo.lateness_ms.p99 / out.floor.lateness_ms.p99 : 0;
-    rows.push_back({"Present lateness p99" + out_what, ms(out.demo.lateness_ms.p99), "<= 1.5 x floor",
+    rows.push_back({"Typed-character lateness p99" + out_what, ms(out.demo.lateness_ms.p99), "<= 1.5 x floor",
                     "floor ticker " + ms(out.floor.lateness_ms.p99), fixed(p99_ratio, 2), verdict(p99_ratio <= 1.5)});
-    rows.push_back({"Present lateness worst" + out_what, ms(out.demo.lateness_ms.worst), "",
+    rows.push_back({"Typed-character lateness worst" + out_what, ms(out.demo.lateness_ms.worst), "",
                     "floor ticker " + ms(out.floor.lateness_ms.worst),
                     ratio(out.demo.lateness_ms.worst, out.floor.lateness_ms.worst), "info"});
     rows.push_back({"Drift of the tick rate (outside, " + span + ")", pct(out.demo.duration_error, 5), "< 0.01%",

@@ -42,15 +42,35 @@ double cpu_seconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Times at which presents ended: the last read of each burst of reads.
-std::vector<std::int64_t> present_end_times(const std::vector<Arrival>& arrivals, std::size_t from) {
-    std::vector<std::int64_t> times;
+// A present of at most this many bytes is a typed character (its glyph,
+// perhaps a cell or two before it); the screens drawn are larger.
+constexpr std::size_t typed_bytes = 16;
+
+// One present as the reader saw it: when its last byte arrived, and its size.
+struct Burst {
+    std::int64_t end_ns;
+    std::size_t bytes;
+};
+
+// The presents: reads that arrive within burst_gap_ns of each other are one.
+std::vector<Burst> bursts_of(const std::vector<Arrival>& arrivals, std::size_t from) {
+    std::vector<Burst> bursts;
     for (std::size_t i = from; i < arrivals.size(); ++i) {
-        if (!times.empty() && arrivals[i].ns - times.back() <= burst_gap_ns)
-            times.back() = arrivals[i].ns;
-        else
-            times.push_back(arrivals[i].ns);
+        if (!bursts.empty() && arrivals[i].ns - bursts.back().end_ns <= burst_gap_ns) {
+            bursts.back().end_ns = arrivals[i].ns;
+            bursts.back().bytes += arrivals[i].bytes;
+        } else {
+            bursts.push_back(Burst{arrivals[i].ns, arrivals[i].bytes});
+        }
     }
+    return bursts;
+}
+
+// End times of the presents of at most `max_bytes` bytes.
+std::vector<std::int64_t> end_times(const std::vector<Burst>& bursts, std::size_t max_bytes) {
+    std::vector<std::int64_t> times;
+    for (const Burst& b : bursts)
+        if (b.bytes <= max_bytes) times.push_back(b.end_ns);
     return times;
 }
 
@@ -197,14 +217,15 @@ OutsideRun run_demo_and_floor(double window_seconds) {
     });
     run.whole_pass = demo.output().find(prompt_text, seen_before) != std::string::npos;
     const std::int64_t watched_end = console::monotonic_ns();
-    std::vector<std::int64_t> times = present_end_times(demo.arrivals(), mark);
+    std::vector<Burst> presents = bursts_of(demo.arrivals(), mark);
     // The first present after the key comes when the key arrived, not on a
-    // tick boundary; every later one follows a delay. The last is the
-    // prompt, which follows a delay too.
-    if (!times.empty()) times.erase(times.begin());
-    run.demo = fit_tick_grid(times, tick_ns);
-    std::vector<std::int64_t> floor_times = present_end_times(floor.arrivals(), 0);
-    run.floor = fit_tick_grid(floor_times, tick_ns);
+    // tick boundary; every later one follows a delay.
+    if (!presents.empty()) presents.erase(presents.begin());
+    run.presents = presents.size();
+    // Typed characters, each one present that follows a delay, are timed
+    // against the floor's bytes; a screen drawn takes longer to send.
+    run.demo = fit_tick_grid(end_times(presents, typed_bytes), tick_ns);
+    run.floor = fit_tick_grid(end_times(bursts_of(floor.arrivals(), 0), 1), tick_ns);
     demo.finish(SIGTERM);
     floor.finish(SIGTERM);
     run.cpu_share = cpu_seconds(demo.usage()) / (static_cast<double>(watched_end - demo.started_ns()) / 1e9);

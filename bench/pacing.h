@@ -5,7 +5,8 @@
 //   spins on the tick counter;
 // - from outside: the demonstration at real speed on a pseudo-terminal and
 //   a trivial ticker that sleeps to the same ticks and writes one byte,
-//   under one reader in one loop, each present timed by its last byte;
+//   under one reader in one loop, each typed character timed by the last
+//   byte of its present;
 // - on a slow link: a pass at a high speed under a reader that takes the
 //   bytes at a serial line's pace, or stops reading for a while, with the
 //   pass's length against its nominal length and the final screen against
@@ -33,7 +34,8 @@ struct PacingResult {
 PacingResult pacing_in_process(int ticks, bool busy_wait = false);
 
 struct OutsideRun {
-    PacingResult demo;        // presents of the demonstration, by their last bytes
+    PacingResult demo;        // typed characters of the demonstration, by their last bytes
+    std::size_t presents = 0; // presents of every size
     PacingResult floor;       // bytes of the floor ticker
     double cpu_share = 0;     // processor seconds per wall second of the demonstration
     bool whole_pass = false;  // the run-again prompt arrived within the window
