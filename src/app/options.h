@@ -23,6 +23,7 @@ struct Options {
     bool bell = false;
     bool help = false;
     bool version = false;
+    std::string write_samples;                  // --write-samples: where to write the built-in weeks
 };
 
 struct ParseResult {
