@@ -52,12 +52,12 @@ set(CPACK_PACKAGE_NAME dutyplanner-demo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "dutyplanner-demo developers <dutyplanner-demo@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running demonstration of a weekly staff-scheduling tool")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "self-running demonstration of a weekly staff-scheduling tool
- On a 25 x 80 colour text screen in the terminal, the demonstration of
- DUTYPLANNER types its own sentences, loads a week's schedule, tours the
- set-up screens, edits shifts so that the hours change on screen, compares
- the week with a master schedule and ends with a run-again prompt. It can
- also record a whole pass as an asciicast file without a terminal.")
+# The long description; CPack puts the summary above it as the synopsis.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "On a 25 x 80 colour text screen in the terminal, the demonstration of
+DUTYPLANNER types its own sentences, loads a week's schedule, tours the
+set-up screens, edits shifts so that the hours change on screen, compares
+the week with a master schedule and ends with a run-again prompt. It can
+also record a whole pass as an asciicast file without a terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
