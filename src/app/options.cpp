@@ -113,7 +113,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (eq != std::string::npos) value = arg.substr(eq + 1);
         } else if (arg[1] == 'C') {  // -C DIR or -CDIR
             name = "--directory";
-            shown = "-C";
+            shown = arg.substr(0, 2);
             if (arg.size() > 2) value = arg.substr(2);
         } else if (arg[1] == 'h') {  // -h, alone
             if (arg.size() > 2) {
@@ -121,6 +121,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return r;
             }
             name = "--help";
+            shown = arg.substr(0, 2);
         } else {
             r.error = "unknown option '" + arg.substr(0, 2) + "'";
             return r;

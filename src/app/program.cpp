@@ -26,9 +26,9 @@ namespace app {
 namespace {
 
 // The demonstration on the virtual clock; a recording is timed by the
-// ticks, so that it plays back at the demonstration's true pace.
-// Without --record the recording goes to standard output, which the caller
-// has made sure is no terminal.
+// ticks, so that it plays back at the demonstration's true pace. Without
+// --record it goes to standard output (run_program has made sure that is
+// no terminal), through a stream of its own on a copy of the descriptor.
 int run_headless(const Options& o) {
     std::optional<console::ScreenRecorder> recorder;
     const console::RenderOptions render{o.colors.value_or(console::ColorMode::truecolor), console::GlyphMode::utf8,
@@ -63,7 +63,8 @@ int key_input_fd() {
 // The demonstration on the user's terminal.
 int run_on_terminal(const Options& o) {
     if (!isatty(STDOUT_FILENO)) {
-        report_error("standard output is not a terminal (use --headless --record FILE to record the demonstration without one)");
+        report_error(
+            "standard output is not a terminal (use --headless --record FILE to record the demonstration without one)");
         return exit_usage;
     }
     const TerminalChoice choice = choose_terminal(read_environment(), o.colors);
