@@ -1,5 +1,6 @@
 #include "console/asciicast.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,16 @@ void AsciicastWriter::output(double seconds, std::string_view data) {
     // Flushed per event, so that a full disk is reported while it happens
     // and an interrupted session still leaves a playable file.
     check(std::fflush(file_) == 0);
+}
+
+void AsciicastWriter::marker(double seconds, std::string_view label) {
+    if (!file_) return;
+    seconds = std::max(seconds, last_);
+    last_ = seconds;
+    const auto us = static_cast<long long>(std::llround(seconds * 1e6));
+    const int n = std::fprintf(file_, "[%lld.%06lld, \"m\", %s]\n", us / 1'000'000, us % 1'000'000,
+                               json_string(label).c_str());
+    check(n > 0 && std::fflush(file_) == 0);
 }
 
 void AsciicastWriter::close() {

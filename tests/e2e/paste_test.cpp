@@ -33,6 +33,7 @@ public:
         return key;
     }
     void wait_for_key() override { inner_.wait_for_key(); }
+    bool wait_for_key_until(std::int64_t tick) override { return inner_.wait_for_key_until(tick); }
     void present(const console::Screen& s) override { inner_.present(s); }
     void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
 
