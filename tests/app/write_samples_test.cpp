@@ -89,6 +89,19 @@ TEST(WriteSamples, RefusesWithOneLineAndWritesNothing) {
     }
 }
 
+// A file size limit of two blocks (1 or 2 KB, as the shell counts them)
+// stops the first week half-way (its signal ignored, so that the write
+// fails instead): the part written is removed.
+TEST(WriteSamples, AWriteThatFailsHalfWayLeavesNoFile) {
+    dptest::TempDir dir;
+    const dptest::ProcessResult r = dptest::run_process(
+        {"/bin/sh", "-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\" --write-samples \"$1\"", DP_DEMO_BINARY,
+         dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dutyplanner-demo: cannot write " + dir.path() + "/09-09-99.SCH: File too large (nothing written)\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 TEST(WriteSamples, AnUnwritableDirectoryIsRefusedWithNothingLeft) {
     // As root the program runs as "nobody", for whom the directory is closed
     // to writing as it is to its owner.
