@@ -2,22 +2,19 @@
 
 #include <cctype>
 
-#include "schedule/model.h"
+#include "stage/model.h"
+#include "stage/state_changes.h"
 
 namespace app {
 namespace {
 
-using shell::Scene;
+using stage::Scene;
 
 enum Index : std::size_t {
     opening, loading, grid, personnel, shifts, departments, messages, editing, analysis, master, comparison,
     corrections, contact
 };
 static_assert(contact + 1 == chapters.size());
-
-// Master modes of the loader and the analysis.
-constexpr int regular_week = 0;
-constexpr int master_week = 1;
 
 // The master narration's line that points at the discrepancies to correct.
 constexpr int first_correction_line = 21;
@@ -26,20 +23,20 @@ constexpr int first_correction_line = 21;
 // chapter begins with the first frame of its own narration, so the frame
 // that shows a chapter's last step (the last key, the comparing window)
 // still belongs to that chapter.
-std::size_t grid_chapter(const shell::DemoState& s) {
-    if (s.scene.script_phase == 'A') return grid;  // the first grid, before the tour
-    if (s.model.master_mode == regular_week) return s.scene.intro_line == 0 ? editing : analysis;
-    if (s.model.master_mode == master_week) return master;
+std::size_t grid_chapter(const stage::DemoState& s) {
+    if (s.scene.script_phase == stage::phase::start) return grid;  // the first grid, before the tour
+    if (s.model.master_mode == schedule::master_unused) return s.scene.intro_line == 0 ? editing : analysis;
+    if (s.model.master_mode == schedule::master_record) return master;
     return s.scene.master_line < first_correction_line ? comparison : corrections;
 }
 
 // The chapter of a menu visit: the chapter of the screen it opens.
-std::size_t menu_chapter(const shell::DemoState& s) {
+std::size_t menu_chapter(const stage::DemoState& s) {
     switch (s.scene.script_phase) {
-        case 'A': return personnel;
-        case 'B': return shifts;
-        case 'C': return departments;
-        case 'D': return messages;
+        case stage::phase::choose_personnel: return personnel;
+        case stage::phase::choose_shifts: return shifts;
+        case stage::phase::choose_stations: return departments;
+        case stage::phase::choose_messages: return messages;
         default: return editing;  // the visit that goes back to the grid
     }
 }
@@ -54,15 +51,15 @@ bool same_text(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::size_t> chapter_at(Scene scene, const shell::DemoState& s) {
+std::optional<std::size_t> chapter_at(Scene scene, const stage::DemoState& s) {
     switch (scene) {
         case Scene::startup: return opening;
         // The file-loading screen passes the start-up screen number on to
         // prev_screen_id before it draws anything.
         case Scene::opening: return s.model.prev_screen_id == schedule::screen_startup ? loading : opening;
         case Scene::load_schedule:
-            if (s.model.master_mode == regular_week) return loading;
-            return s.model.master_mode == master_week ? master : comparison;
+            if (s.model.master_mode == schedule::master_unused) return loading;
+            return s.model.master_mode == schedule::master_record ? master : comparison;
         case Scene::draw_grid:
         case Scene::function_key_bar:
         case Scene::grid_loop: return grid_chapter(s);

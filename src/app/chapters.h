@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace app {
 
@@ -38,7 +38,7 @@ inline constexpr std::array<Chapter, 13> chapters = {{
 // Index into `chapters` of the chapter a frame shown while `scene` runs
 // with `state` belongs to; none at the run-again prompt, which ends every
 // chapter it follows.
-std::optional<std::size_t> chapter_at(shell::Scene scene, const shell::DemoState& state);
+std::optional<std::size_t> chapter_at(stage::Scene scene, const stage::DemoState& state);
 
 // The chapter a command line names: its number (1 to 13), its name or its
 // label, in any case; none for anything else.

@@ -1,7 +1,7 @@
 #include "app/presentation.h"
 
 #include "console/key_script.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace app {
 namespace {
@@ -27,8 +27,8 @@ Presentation::Presentation(console::Backend& backend, PresentOptions options)
       con_(answers_),
       demo_(con_) {}
 
-bool Presentation::scene_begins(shell::Scene next) {
-    using shell::Scene;
+bool Presentation::scene_begins(stage::Scene next) {
+    using stage::Scene;
     if (next == Scene::startup) {
         if (options_.passes && passes_ >= *options_.passes) return true;
         ++passes_;
@@ -46,7 +46,7 @@ bool Presentation::scene_begins(shell::Scene next) {
 
 void Presentation::run() {
     try {
-        shell::run_demo(demo_, shell::Scene::startup, [this](shell::Scene next) { return scene_begins(next); });
+        app::run_demo(demo_, stage::Scene::startup, [this](stage::Scene next) { return scene_begins(next); });
     } catch (const console::ScriptExhausted&) {
         // A headless run's keys are used up: the run is over, as if told to quit.
     }

@@ -16,8 +16,8 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/fast_forward_backend.h"
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace app {
 
@@ -45,19 +45,19 @@ public:
     std::optional<std::size_t> chapter() const { return chapter_at(scene_, demo_.state); }
     // Passes begun so far (the first is 1).
     int pass() const { return passes_; }
-    const shell::Demo& demo() const { return demo_; }
+    const stage::Demo& demo() const { return demo_; }
 
 private:
     // The scene sequence's look at each scene before it runs: follows the
     // scene, counts passes, arms the kiosk's answers; true ends the run.
-    bool scene_begins(shell::Scene next);
+    bool scene_begins(stage::Scene next);
 
     PresentOptions options_;
     std::unique_ptr<console::FastForwardBackend> ahead_;  // only to start at a later chapter
     console::AutoKeyBackend answers_;
     console::Console con_;
-    shell::Demo demo_;
-    shell::Scene scene_ = shell::Scene::startup;
+    stage::Demo demo_;
+    stage::Scene scene_ = stage::Scene::startup;
     int passes_ = 0;
 };
 

@@ -11,7 +11,7 @@
 
 #include "files/file_error.h"
 #include "files/schedule_file.h"
-#include "install_paths.h"
+#include "app/install_paths.h"
 
 namespace app {
 namespace {

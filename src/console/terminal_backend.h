@@ -39,8 +39,6 @@ public:
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 
-    // Whether the window is too small and the notice is shown.
-    bool showing_notice() const { return too_small_; }
     // The tick clock the waits are measured on.
     const RealClock& clock() const { return clock_; }
 

@@ -46,8 +46,6 @@ public:
     // Line (from 1) on which the last field read began, or where the reader
     // stands before the first read.
     int line() const { return field_line_; }
-    // Line of the last character of the data (where a past-the-end read is reported).
-    int last_line() const { return last_line_; }
 
 private:
     bool is_line_end(std::size_t at) const;

@@ -44,7 +44,7 @@ TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {
     demo.key(0, " ");
     std::set<std::int64_t> present_ticks;
     demo.backend.add_observer([&](const console::Screen&, std::int64_t tick) { present_ticks.insert(tick); });
-    demo.run(shell::Scene::startup);
+    demo.run(stage::Scene::startup);
 
     double last = 0;
     for (const auto& e : cast.events) {

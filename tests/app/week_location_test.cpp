@@ -138,7 +138,7 @@ TEST(WeekLocation, AFileThatDisappearsDuringThePassStillGetsTheNotFoundNotice) {
     });
     h.key(0, " ");
     try {
-        h.run(shell::Scene::startup);
+        h.run(stage::Scene::startup);
         ADD_FAILURE() << "the pass ended without a report";
     } catch (const files::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "MASTER.SCH: file not found");

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "shell/scene.h"
+#include "stage/scene.h"
 
 namespace {
 
@@ -374,7 +374,7 @@ protected:
             if (ticks.count(t)) result.frames.insert_or_assign(t, s);
             typed.frame(s, t);
         });
-        h.run(shell::Scene::startup);
+        h.run(stage::Scene::startup);
         result.transcript = typed.transcript();
         return &result;
     }

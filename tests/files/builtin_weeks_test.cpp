@@ -62,7 +62,7 @@ std::vector<std::pair<std::int64_t, std::uint64_t>> whole_pass() {
     h.backend.add_observer(
         [&seen](const console::Screen& s, std::int64_t t) { seen.emplace_back(t, dptest::frame_hash(s)); });
     h.key(0, " ");
-    h.run(shell::Scene::startup);
+    h.run(stage::Scene::startup);
     return seen;
 }
 
