@@ -19,6 +19,8 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell pkg-config --exists gtest 2>/dev/null && echo gtest) \
   $(shell pkg-config --exists vterm 2>/dev/null && echo vterm) \
   $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
+  $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
+  $(shell command -v lintian 2>/dev/null) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
 configure:
