@@ -16,7 +16,8 @@ struct BuiltinWeek {
 // Every built-in week, in the order of their names.
 std::span<const BuiltinWeek> builtin_weeks();
 
-// The built-in week of that file name, or nullptr.
+// The built-in week of that file name, or nullptr. (builtin_weeks() is
+// defined in the generated source; this lookup in week_source.cpp.)
 const BuiltinWeek* find_builtin_week(std::string_view name);
 
 }  // namespace files
