@@ -55,10 +55,15 @@ grep -q '^\.I /usr/share/dutyplanner-demo/$' "$tmp/page" || fail "manual page do
 gzip -dc "$tmp/root/usr/share/doc/dutyplanner-demo/changelog.gz" | head -n 1 |
   grep -q "^dutyplanner-demo ($version) " || fail "changelog does not start with version $version"
 
-# The packaged program, from an empty directory, finds the packaged weeks.
+# The packaged program, from an empty directory, finds the packaged weeks
+# beside it: the first person, renamed there, is on the recording.
+week="$tmp/root/usr/share/dutyplanner-demo/09-09-99.SCH"
+name=$(sed -n '2s/^"\([^"]*\)".*/\1/p' "$week")
+renamed="Q${name#?}"
+sed -i "2s/^\"$name\"/\"$renamed\"/" "$week"
 mkdir "$tmp/empty"
 (cd "$tmp/empty" && "$tmp/root/usr/bin/dutyplanner-demo" --headless > pass.cast) || fail "the packaged program failed"
-grep -q '"o", ' "$tmp/empty/pass.cast" || fail "the packaged program recorded nothing"
+grep -q "$renamed" "$tmp/empty/pass.cast" || fail "the packaged program did not read the packaged weeks"
 
 if [ "$lintian" != --no-lintian ]; then
   lintian --fail-on error --tag-display-limit 0 "$deb" >&2 || fail "lintian reports errors"
