@@ -100,6 +100,20 @@ AsciicastWriter::AsciicastWriter(const std::string& path, RecordingOptions optio
         ::close(fd);
         refuse(std::strerror(err));
     }
+    start(fd);
+}
+
+AsciicastWriter::AsciicastWriter(int fd, std::string name, RecordingOptions options)
+    : path_(std::move(name)), options_(std::move(options)) {
+    if (fd < 0) throw std::runtime_error("cannot write recording " + path_ + ": " + std::strerror(errno));
+    // A file the descriptor already stands in (`> pass.cast`, `>> log`) is
+    // cut back, after a failure, to what this recording wrote whole.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    base_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+    start(fd);
+}
+
+void AsciicastWriter::start(int fd) {
     fd_ = fd;
     buffer_ = header_line(options_, options_.timestamp.value_or(static_cast<std::int64_t>(std::time(nullptr))));
     flush();
@@ -118,8 +132,8 @@ AsciicastWriter::~AsciicastWriter() {
 void AsciicastWriter::fail(int err, std::size_t written) {
     // What reached the file of the buffer is cut back to its last line end.
     const std::size_t kept = written == 0 ? 0 : buffer_.rfind('\n', written - 1) + 1;
-    const bool cut = ::ftruncate(fd_, static_cast<off_t>(on_disk_ + kept)) == 0;
-    (void)cut;  // nothing more can be done for a file that cannot be cut
+    const bool cut = ::ftruncate(fd_, static_cast<off_t>(base_ + on_disk_ + kept)) == 0;
+    (void)cut;  // a pipe cannot be cut, nor a file that will not be: nothing more to do
     ::close(fd_);
     fd_ = -1;
     buffer_.clear();

@@ -46,6 +46,10 @@ public:
     // cannot hang the program) and writes the header. Throws
     // std::runtime_error naming the file and the reason.
     explicit AsciicastWriter(const std::string& path, RecordingOptions options = {});
+    // Takes over the open descriptor `fd` (standard output's copy) and
+    // writes the header there; `name` stands for it in error messages ("to
+    // standard output"). Throws when fd is -1 (errno says why).
+    AsciicastWriter(int fd, std::string name, RecordingOptions options);
     // Flushes what is buffered, swallowing errors (close() reports them).
     ~AsciicastWriter();
     AsciicastWriter(const AsciicastWriter&) = delete;
@@ -67,6 +71,8 @@ public:
     double last_time() const { return last_; }
 
 private:
+    // Writes the header to fd, which the writer owns from now on.
+    void start(int fd);
     // Adds the line `[time, "kind", text]`, written out as the options say.
     void event(double seconds, char kind, std::string_view text);
     void flush();
@@ -78,6 +84,7 @@ private:
     RecordingOptions options_;
     int fd_ = -1;
     std::string buffer_;       // whole lines not yet written
+    std::uint64_t base_ = 0;     // where the recording begins in its file
     std::uint64_t on_disk_ = 0;  // bytes of whole lines in the file
     double last_ = 0.0;
 };
@@ -91,6 +98,8 @@ class ScreenRecorder {
 public:
     ScreenRecorder(const std::string& path, RenderOptions render, RecordingOptions options = {})
         : writer_(path, std::move(options)), renderer_(render) {}
+    ScreenRecorder(int fd, std::string name, RenderOptions render, RecordingOptions options)
+        : writer_(fd, std::move(name), std::move(options)), renderer_(render) {}
     // Writes the end of the recording if close() was not reached (an error,
     // a signal), swallowing errors.
     ~ScreenRecorder();
