@@ -23,7 +23,8 @@ public:
     virtual ~Backend() = default;
     // Ticks of the 18.2 Hz clock since the backend started.
     virtual std::int64_t now() = 0;
-    // Sleeps until the clock reaches tick (returns at once if it has).
+    // Sleeps until the clock reaches tick (returns at once if it has). It
+    // may return sooner when a key arrives; callers look at the clock.
     virtual void sleep_until(std::int64_t tick) = 0;
     // One key: "" when none waits, one character, or "\0" and a scan code.
     virtual std::string poll_key() = 0;

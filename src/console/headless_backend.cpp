@@ -3,6 +3,9 @@
 namespace console {
 
 void HeadlessBackend::sleep_until(std::int64_t tick) {
+    // Wakes at the next scripted key if it comes first, as a keyboard would.
+    const auto next = script_.next_tick();
+    if (next && *next < tick) tick = *next;
     if (tick > tick_) tick_ = tick;
 }
 

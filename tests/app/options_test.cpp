@@ -179,12 +179,10 @@ TEST(Capabilities, TerminalChoiceFollowsTheEnvironment) {
 TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
     const auto linux_choice = app::choose_terminal({"linux", {}, {}, true}, {});
     EXPECT_FALSE(linux_choice.setup.alternate_screen);
-    EXPECT_TRUE(linux_choice.setup.clear_on_exit);
     EXPECT_FALSE(linux_choice.render.cursor_shapes);
 
     const auto xterm_choice = app::choose_terminal({"xterm", {}, {}, true}, {});
     EXPECT_TRUE(xterm_choice.setup.alternate_screen);
-    EXPECT_FALSE(xterm_choice.setup.clear_on_exit);
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
 
     EXPECT_NE(app::choose_terminal({"dumb", {}, {}, true}, {}).refusal, "");

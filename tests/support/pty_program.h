@@ -20,8 +20,10 @@ inline constexpr auto pty_patience = std::chrono::seconds(90);
 // opening's notice screen or the run-again prompt.
 inline const std::vector<std::string> waiting_texts = {"now to resume", "Run demo again"};
 inline const std::string small_notice_text = "This window is too small.";
-// SGR 0, DECTCEM show cursor, DECSCUSR 0 default shape, leave the alternate screen.
-inline const std::string restore_tail = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
+// CAN (a cut sequence ends), SGR 0 default colours, ED 2 erase display, the
+// cursor to column 1 of the bottom row, DECTCEM show cursor, DECSCUSR 0
+// default shape, leave the alternate screen.
+inline const std::string restore_tail = "\x18\x1b[0m\x1b[2J\x1b[999;1H\x1b[?25h\x1b[0 q\x1b[?1049l";
 
 // Whether two sets of terminal modes are the same in what raw mode changes.
 bool same_modes(const termios& a, const termios& b);
