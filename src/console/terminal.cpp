@@ -419,7 +419,11 @@ void Terminal::drain_pipe() {
             if (signo == SIGWINCH) notes_.resized = true;
             else if (signo == SIGTSTP) notes_.suspend = true;
             else if (signo == SIGCONT) notes_.continued = true;
-            else if (notes_.terminate == 0 && is_ending_signal(signo)) notes_.terminate = signo;
+            // Of terminating signals that come together (a shell closing
+            // sends SIGHUP, SIGTERM and SIGCONT at once to a stopped job)
+            // the lowest wins, as the kernel delivers them lowest first.
+            else if (is_ending_signal(signo) && (notes_.terminate == 0 || signo < notes_.terminate))
+                notes_.terminate = signo;
         }
     }
 }
