@@ -84,6 +84,15 @@ void fg_then_ctrl_c(ShellPane& pane) {
     EXPECT_TRUE(pane.wait_for("status=130")) << pane.screen();
 }
 
+// Runs the command in the foreground and stops it with Ctrl-Z once the
+// picture is up.
+void stop_with_ctrl_z(ShellPane& pane, const std::string& command) {
+    pane.type_line(command);
+    ASSERT_TRUE(pane.wait_for(notice)) << pane.screen();
+    pane.keys({"C-z"});
+    ASSERT_TRUE(pane.wait_for("Stopped")) << pane.screen();
+}
+
 TEST(JobControl, StartedInTheBackgroundItWaitsForFg) {
     dptest::TempDir dir;
     ShellPane pane(dir);
@@ -107,10 +116,7 @@ TEST(JobControl, CtrlZStopsBeforeTheKeysTypedBehindIt) {
 TEST(JobControl, ContinuedInTheBackgroundItWaitsForFgAgain) {
     dptest::TempDir dir;
     ShellPane pane(dir);
-    pane.type_line(demo_command());
-    ASSERT_TRUE(pane.wait_for(notice)) << pane.screen();
-    pane.keys({"C-z"});
-    ASSERT_TRUE(pane.wait_for("ready$")) << pane.screen();
+    stop_with_ctrl_z(pane, demo_command());
     pane.type_line("kill -CONT %1; sleep 1; jobs");
     ASSERT_TRUE(pane.wait_for("Stopped")) << pane.screen();
     fg_then_ctrl_c(pane);
@@ -119,10 +125,7 @@ TEST(JobControl, ContinuedInTheBackgroundItWaitsForFgAgain) {
 TEST(JobControl, KillWhileStoppedEndsItWithTheTerminationStatus) {
     dptest::TempDir dir;
     ShellPane pane(dir);
-    pane.type_line(demo_command());
-    ASSERT_TRUE(pane.wait_for(notice)) << pane.screen();
-    pane.keys({"C-z"});
-    ASSERT_TRUE(pane.wait_for("ready$")) << pane.screen();
+    stop_with_ctrl_z(pane, demo_command());
     pane.type_line("kill %1; sleep 1");  // the shell reports the job's end at the next prompt
     EXPECT_TRUE(pane.wait_for("Exit 143")) << pane.screen();
 }
@@ -133,10 +136,7 @@ TEST(JobControl, StoppedThenTheTerminalClosedEndsWithTheHangUpStatus) {
     const std::string status_file = dir.path() + "/status";
     // A shell that outlives the hang-up (bash sends a stopped job SIGHUP,
     // SIGTERM and SIGCONT) writes down how the program ended.
-    pane.type_line("sh -c \"trap '' HUP TERM; " + demo_command() + "; echo \\$? > '" + status_file + "'\"");
-    ASSERT_TRUE(pane.wait_for(notice)) << pane.screen();
-    pane.keys({"C-z"});
-    ASSERT_TRUE(pane.wait_for("Stopped")) << pane.screen();
+    stop_with_ctrl_z(pane, "sh -c \"trap '' HUP TERM; " + demo_command() + "; echo \\$? > '" + status_file + "'\"");
     pane.close();
     std::string status;
     for (int i = 0; i < 600 && status.empty(); ++i) {
