@@ -23,13 +23,15 @@ public:
     virtual ~Backend() = default;
     // Ticks of the 18.2 Hz clock since the backend started.
     virtual std::int64_t now() = 0;
-    // Sleeps until the clock reaches tick (returns at once if it has). It
-    // may return sooner when a key arrives; callers look at the clock.
+    // Sleeps until the clock reaches tick (returns at once if it has).
     virtual void sleep_until(std::int64_t tick) = 0;
     // One key: "" when none waits, one character, or "\0" and a scan code.
     virtual std::string poll_key() = 0;
     // Sleeps until poll_key has a key to give.
     virtual void wait_for_key() = 0;
+    // Sleeps until poll_key has a key to give or the clock reaches tick;
+    // true when a key waits. Never ends a headless run.
+    virtual bool wait_for_key_until(std::int64_t tick) = 0;
     // Shows the screen as it is now.
     virtual void present(const Screen& screen) = 0;
     // Plays a tone of freq Hz for ticks ticks (a short click in practice).

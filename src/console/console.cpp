@@ -27,10 +27,10 @@ void Console::delay(int ticks) {
     // part of the delay, so a slow terminal does not slow the pace.
     const std::int64_t end = tick() + ticks;
     present();
-    // Keys arriving meanwhile wait in the buffer; the backend wakes early
-    // for them so that a freeze key acts at once.
+    // Keys arriving meanwhile go into the buffer as they come, so that a
+    // freeze key acts at once.
     while (tick() < end) {
-        backend_.sleep_until(end + frozen_);
+        backend_.wait_for_key_until(end + frozen_);
         take_arrivals();
     }
 }

@@ -3,9 +3,6 @@
 namespace console {
 
 void HeadlessBackend::sleep_until(std::int64_t tick) {
-    // Wakes at the next scripted key if it comes first, as a keyboard would.
-    const auto next = script_.next_tick();
-    if (next && *next < tick) tick = *next;
     if (tick > tick_) tick_ = tick;
 }
 
@@ -13,6 +10,13 @@ void HeadlessBackend::wait_for_key() {
     auto next = script_.next_tick();
     if (!next) throw ScriptExhausted();
     sleep_until(*next);
+}
+
+bool HeadlessBackend::wait_for_key_until(std::int64_t tick) {
+    const auto next = script_.next_tick();
+    const bool key_first = next && *next <= tick;
+    sleep_until(key_first ? *next : tick);
+    return key_first;
 }
 
 void HeadlessBackend::present(const Screen& screen) {

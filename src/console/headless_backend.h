@@ -28,11 +28,12 @@ public:
     const std::vector<std::int64_t>& sounds() const { return sounds_; }
 
     std::int64_t now() override { return tick_; }
-    // Moves the clock on to `tick`, or to the next scripted key if sooner.
     void sleep_until(std::int64_t tick) override;
     std::string poll_key() override { return script_.poll(tick_); }
     // Moves the clock on to the next scripted key; none left ends the run.
     void wait_for_key() override;
+    // Moves the clock on to the next scripted key, or to tick if that comes first.
+    bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 

@@ -82,10 +82,7 @@ void TerminalBackend::repaint() {
 void TerminalBackend::sleep_until(std::int64_t tick) {
     const timespec d = clock_.deadline(tick);
     const std::int64_t deadline = static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
-    while (clock_.now() < tick && !decoder_.has_key(monotonic_ns())) {
-        const auto flush = decoder_.flush_deadline();
-        wait_events(flush ? std::min(deadline, *flush) : deadline);
-    }
+    while (clock_.now() < tick) wait_events(deadline);
 }
 
 std::string TerminalBackend::poll_key() {
@@ -95,6 +92,17 @@ std::string TerminalBackend::poll_key() {
 
 void TerminalBackend::wait_for_key() {
     while (!decoder_.has_key(monotonic_ns())) wait_events(decoder_.flush_deadline());
+}
+
+bool TerminalBackend::wait_for_key_until(std::int64_t tick) {
+    const timespec d = clock_.deadline(tick);
+    const std::int64_t deadline = static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
+    while (!decoder_.has_key(monotonic_ns())) {
+        if (clock_.now() >= tick) return false;
+        const auto flush = decoder_.flush_deadline();
+        wait_events(flush ? std::min(*flush, deadline) : deadline);
+    }
+    return true;
 }
 
 void TerminalBackend::present(const Screen& screen) {

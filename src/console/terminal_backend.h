@@ -35,15 +35,13 @@ public:
     TerminalBackend(Terminal& terminal, TerminalBackendOptions options);
 
     std::int64_t now() override { return clock_.now(); }
-    // Returns at the tick, or earlier once a key can be taken.
     void sleep_until(std::int64_t tick) override;
     std::string poll_key() override;
     void wait_for_key() override;
+    bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 
-    // Whether the window is too small and the notice is shown.
-    bool showing_notice() const { return too_small_; }
     // Whether a presented screen still waits to be sent (the terminal has
     // not taken the bytes before it).
     bool frame_waiting() const { return stale_; }

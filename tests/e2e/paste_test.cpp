@@ -18,9 +18,9 @@
 #include "console/key_decoder.h"
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/narrator.h"
-#include "shell/opening_texts.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/opening_texts.h"
+#include "stage/narrator.h"
 
 namespace {
 
@@ -38,17 +38,17 @@ Pass run_pass(const std::vector<std::pair<std::int64_t, std::string>>& keys) {
     backend.keep_sounds();
     for (const auto& [tick, key] : keys) backend.script().add(tick, key);
     Pass pass;
-    const std::string_view sentence = shell::intro_sentences[0].text;
+    const std::string_view sentence = opening_closing::intro_sentences[0].text;
     const std::string half(sentence.substr(0, sentence.size() / 2));
     backend.add_observer([&](const console::Screen& s, std::int64_t t) {
         pass.frames.emplace_back(t, dptest::frame_hash(s));
-        if (pass.mid_first_sentence < 0 && dptest::row_text(s, shell::intro_sentences[0].row, shell::intro_col,
+        if (pass.mid_first_sentence < 0 && dptest::row_text(s, opening_closing::intro_sentences[0].row, opening_closing::intro_col,
                                                             static_cast<int>(sentence.size())) ==
                                                half + std::string(sentence.size() - half.size(), ' '))
             pass.mid_first_sentence = t;
-        if (pass.suspended_at < 0 && dptest::row_text(s, 25, 1, 79) == shell::resume_prompt) pass.suspended_at = t;
+        if (pass.suspended_at < 0 && dptest::row_text(s, 25, 1, 79) == stage::resume_prompt) pass.suspended_at = t;
     });
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
     pass.sounds = backend.sounds();
     return pass;
 }
