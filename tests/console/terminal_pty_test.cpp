@@ -64,7 +64,7 @@ void reach(PtyProgram& p, Moment when) {
 
 TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<std::string> args;
         Moment when;
         int signo;          // sent to the program, or 0
@@ -88,8 +88,9 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     // the terminal too and ends with 128 + N.
     const int more[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX};
     for (const int signo : more) {
-        cases.push_back({strsignal(signo), {}, Moment::typing, signo, "", 128 + signo, false});
-        cases.push_back({strsignal(signo), {"--speed", "100"}, Moment::waiting, signo, "", 128 + signo, false});
+        const std::string name = strsignal(signo);  // (its buffer is reused by the next call)
+        cases.push_back({name + " while typing", {}, Moment::typing, signo, "", 128 + signo, false});
+        cases.push_back({name, {"--speed", "100"}, Moment::waiting, signo, "", 128 + signo, false});
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +101,7 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         const int status = p.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << c.name;
         EXPECT_EQ(WEXITSTATUS(status), c.exit_status) << c.name << "; stderr: " << p.error_text();
-        expect_restored(p, c.name);
+        expect_restored(p, c.name.c_str());
         const std::string err = p.error_text();
         if (c.error_line) {
             EXPECT_EQ(err.rfind("dutyplanner-demo: cannot write recording /dev/full", 0), 0u) << err;
