@@ -237,7 +237,7 @@ void Terminal::open() {
     make_pipe();
 
     const std::string restore = restore_bytes(setup_);
-    static_assert(sizeof g_restore >= 32, "room for the restore bytes");
+    if (restore.size() > sizeof g_restore) throw std::logic_error("restore bytes do not fit their buffer");
     std::memcpy(g_restore, restore.data(), restore.size());
     g_restore_len = restore.size();
     g_in_fd = in_fd_;
