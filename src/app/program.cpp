@@ -204,7 +204,7 @@ void report_error(std::string_view what) {
 }
 
 int run_program(const Options& options) {
-    // A closed pipe, and a file grown past the size limit, are write errors
+    // A closed pipe and a file grown past the size limit are write errors
     // to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
