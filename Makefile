@@ -8,7 +8,7 @@ BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
-.PHONY: all configure build demo test bench fuzz clean
+.PHONY: all configure build demo test bench fuzz web clean
 
 all: build
 
@@ -28,6 +28,12 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
+
+# The page: build-web/dutyplanner-demo.html, one file to open in a browser
+# (Debian's emscripten; its optimizer wants Debian's node modules).
+web:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
 
 fuzz:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDP_FUZZ=ON -DDP_TESTS=OFF

@@ -89,13 +89,6 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
     return {};
 }
 
-// Code page 437 character of a code point typed as UTF-8, if it has one.
-std::optional<std::uint8_t> cp437_of(char32_t cp) {
-    for (int ch = 128; ch < 256; ++ch)
-        if (cp437_to_unicode(static_cast<std::uint8_t>(ch)) == cp) return static_cast<std::uint8_t>(ch);
-    return std::nullopt;
-}
-
 // A character of two to four bytes in UTF-8; an invalid lead or
 // continuation byte is taken alone as an 8-bit character.
 Decoded utf8_character(std::string_view bytes) {
@@ -110,7 +103,7 @@ Decoded utf8_character(std::string_view bytes) {
         if ((b & 0xC0) != 0x80) return {1, plain(bytes[0])};
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (auto ch = cp437_of(cp)) return {length, plain(static_cast<char>(*ch))};
+    if (auto ch = cp437_typed(cp)) return {length, plain(static_cast<char>(*ch))};
     return {length, extended_key(scan::unknown)};
 }
 

@@ -22,6 +22,8 @@ public:
     // Sleeps (clock_nanosleep, absolute) until `tick` has begun.
     void sleep_until(std::int64_t tick) const;
     double speed() const { return speed_; }
+    // Monotonic time at which tick 0 began.
+    std::int64_t start_ns() const { return start_ns_; }
 
 private:
     double speed_;

@@ -1,0 +1,72 @@
+#include "console/dom_key.h"
+
+#include <cstdint>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+
+namespace console {
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    char ch;               // ordinary key, or 0 for an extended one
+    std::uint8_t scan;
+};
+
+constexpr NamedKey named_keys[] = {
+    {"Enter", '\r', 0},      {"Escape", '\x1b', 0},   {"Backspace", '\b', 0},
+    {"Tab", '\t', 0},        {"ArrowUp", 0, scan::up}, {"ArrowDown", 0, scan::down},
+    {"ArrowLeft", 0, scan::left}, {"ArrowRight", 0, scan::right},
+    {"Home", 0, scan::home}, {"End", 0, scan::end},   {"PageUp", 0, scan::page_up},
+    {"PageDown", 0, scan::page_down}, {"Insert", 0, scan::insert}, {"Delete", 0, scan::del},
+};
+
+// The code point of a key name that is one character, or 0.
+char32_t single_code_point(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || key.size() != length) return 0;
+    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(key[i]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return cp;
+}
+
+// Function key number of "F1" to "F12", or 0.
+int function_key_number(std::string_view key) {
+    if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return 0;
+    int n = 0;
+    for (char c : key.substr(1)) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= 12 ? n : 0;
+}
+
+}  // namespace
+
+std::string pc_key_of_dom(std::string_view key, DomModifiers mods) {
+    if (mods.ctrl) return {};
+    if (const int n = function_key_number(key)) return extended_key(function_key_scan(n));
+    for (const auto& k : named_keys) {
+        if (k.name != key) continue;
+        if (k.name == "Tab" && mods.shift) return extended_key(scan::shift_tab);
+        return k.ch ? std::string(1, k.ch) : extended_key(k.scan);
+    }
+    const char32_t cp = single_code_point(key);
+    if (cp == 0) return {};  // "Shift", "Dead", "Unidentified" and other names
+    // Alt with a character is an extended key on the PC, matching no
+    // ordinary key.
+    if (mods.alt) return extended_key(scan::unknown);
+    if (cp >= 0x20 && cp < 0x7F) return std::string(1, static_cast<char>(cp));
+    if (auto ch = cp437_typed(cp)) return std::string(1, static_cast<char>(*ch));
+    return extended_key(scan::unknown);
+}
+
+}  // namespace console
