@@ -29,8 +29,11 @@ var dpPage = (function () {
     textEl.appendChild(div);
     rows.push(div);
   }
-  const cellImage = ctx.createImageData(CELL_W, CELL_H);
-  const cellPixels = new Uint32Array(cellImage.data.buffer);
+  // The screen's pixels, drawn cell by cell and put on the canvas once per
+  // change, over the rectangle that changed.
+  const frame = ctx.createImageData(COLS * CELL_W, ROWS * CELL_H);
+  const framePixels = new Uint32Array(frame.data.buffer);
+  let dirty = null;  // [left, top, right, bottom] in cells, or null
 
   let unicode = null;         // code page 437 -> code point
   let pixel = null;           // PC colour -> canvas pixel (RGBA bytes)
@@ -57,17 +60,28 @@ var dpPage = (function () {
     const bg = pixel[(attr >> 4) & 7];
     const fg = (attr & 0x80) && !blinkOn ? bg : pixel[attr & 15];
     const row = Math.floor(i / COLS), col = i % COLS;
-    for (let y = 0; y < CELL_H; y++) {
+    const stride = COLS * CELL_W;
+    let p = row * CELL_H * stride + col * CELL_W;
+    for (let y = 0; y < CELL_H; y++, p += stride) {
       const bits = glyphs[ch * CELL_H + y];
-      for (let x = 0; x < CELL_W; x++) cellPixels[y * CELL_W + x] = bits & (0x80 >> x) ? fg : bg;
+      for (let x = 0; x < CELL_W; x++) framePixels[p + x] = bits & (0x80 >> x) ? fg : bg;
     }
     const lines = row + 1 === cursor.row && col + 1 === cursor.col && blinkOn ? cursorRows() : null;
     if (lines) {
       const ink = pixel[attr & 15];
-      for (let y = lines[0]; y < lines[1]; y++)
-        for (let x = 0; x < CELL_W; x++) cellPixels[y * CELL_W + x] = ink;
+      p = (row * CELL_H + lines[0]) * stride + col * CELL_W;
+      for (let y = lines[0]; y < lines[1]; y++, p += stride)
+        for (let x = 0; x < CELL_W; x++) framePixels[p + x] = ink;
     }
-    ctx.putImageData(cellImage, col * CELL_W, row * CELL_H);
+    if (!dirty) dirty = [col, row, col, row];
+    else dirty = [Math.min(dirty[0], col), Math.min(dirty[1], row), Math.max(dirty[2], col), Math.max(dirty[3], row)];
+  }
+
+  function flush() {
+    if (!dirty) return;
+    const [l, t, r, b] = dirty;
+    ctx.putImageData(frame, 0, 0, l * CELL_W, t * CELL_H, (r - l + 1) * CELL_W, (b - t + 1) * CELL_H);
+    dirty = null;
   }
 
   function cursorIndex() { return (cursor.row - 1) * COLS + (cursor.col - 1); }
@@ -82,6 +96,7 @@ var dpPage = (function () {
     if (!shown) return;
     for (let i = 0; i < COLS * ROWS; i++) drawCell(i);
     for (let r = 0; r < ROWS; r++) rows[r].textContent = rowText(r);
+    flush();
   }
 
   // Blinking characters and the cursor change every BLINK_MS; the timer
@@ -93,6 +108,7 @@ var dpPage = (function () {
         blinkOn = !blinkOn;
         for (let i = 0; i < COLS * ROWS; i++) if (cells[2 * i + 1] & 0x80) drawCell(i);
         if (cursor.visible) drawCell(cursorIndex());
+        flush();
       }, BLINK_MS);
     } else if (!needed && blinkTimer) {
       clearInterval(blinkTimer);
@@ -209,9 +225,13 @@ var dpPage = (function () {
         if (old >= 0) drawCell(old);
         drawCell(cursorIndex());
       }
+      flush();
       screenEl.dataset.tick = String(tick);
       updateBlinkTimer();
     },
+    // The tick at which the module took the last key (for tests and tools:
+    // a headless run with that key at that tick shows the same frames).
+    keyTaken(tick) { screenEl.dataset.keyTick = String(tick); },
     takeKey() { return keys.shift() || null; },
     nextKey() {
       if (keys.length) return Promise.resolve();

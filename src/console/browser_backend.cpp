@@ -27,6 +27,7 @@ EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int col, int visible, int shape_start, int shape_end, double tick), {
     dpPage.present(HEAPU8.subarray(cells, cells + 4000), row, col, visible, shape_start, shape_end, tick);
 });
+EM_JS(void, page_key_taken, (double tick), { dpPage.keyTaken(tick); });
 EM_JS(void, page_sound, (int freq, double seconds), { dpPage.sound(freq, seconds); });
 EM_JS(void, page_typed, (const char* text), { dpPage.typed(UTF8ToString(text)); });
 
@@ -35,7 +36,7 @@ namespace console {
 static_assert(sizeof(Cell) == 2 && Screen::rows * Screen::cols * sizeof(Cell) == 4000,
               "the page reads the cells as 4000 bytes, character then attribute");
 
-BrowserBackend::BrowserBackend(double speed) : clock_(speed) {
+BrowserBackend::BrowserBackend(double speed) : clock_(speed), late_tolerance_ns_(50'000'000) {
     std::array<std::uint32_t, 256> unicode{};
     for (int ch = 0; ch < 256; ++ch) unicode[ch] = cp437_to_unicode(static_cast<std::uint8_t>(ch));
     std::array<std::uint32_t, 16> rgb{};
@@ -43,13 +44,21 @@ BrowserBackend::BrowserBackend(double speed) : clock_(speed) {
     page_start(static_cast<double>(clock_.start_ns()) / 1e6, clock_.speed(), unicode.data(), rgb.data());
 }
 
+std::int64_t BrowserBackend::now() {
+    if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns_)
+        return *on_time_;
+    on_time_.reset();
+    return clock_.now();
+}
+
 void BrowserBackend::sleep_until(std::int64_t tick) {
-    // The deadline comes from the tick count; a timer that fires early or
-    // late only shortens or lengthens this one wait, never the pace.
+    // The deadline comes from the tick count; a timer that fires early only
+    // sleeps again for the rest.
     while (clock_.now() < tick) {
         const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
         page_sleep(std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6));
     }
+    if (!on_time_ || tick > *on_time_) on_time_ = tick;
 }
 
 void BrowserBackend::take_page_keys() {
@@ -67,17 +76,21 @@ std::string BrowserBackend::poll_key() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
+    page_key_taken(static_cast<double>(now()));
     return key;
 }
 
 void BrowserBackend::wait_for_key() {
+    if (!keys_.empty()) return;
     for (take_page_keys(); keys_.empty(); take_page_keys()) page_wait_event();
+    // The key came when it came: the time from here on counts from it.
+    on_time_.reset();
 }
 
 void BrowserBackend::present(const Screen& screen) {
     page_present(reinterpret_cast<const std::uint8_t*>(screen.cells().data()), screen.raw_row(),
                  screen.raw_col(), screen.cursor_visible() ? 1 : 0, screen.shape_start(), screen.shape_end(),
-                 static_cast<double>(clock_.now()));
+                 static_cast<double>(now()));
 }
 
 void BrowserBackend::sound(int freq, double ticks) {

@@ -4,11 +4,17 @@
 // hand control back to the page's event loop (emscripten's Asyncify): a
 // delay sleeps on a timer to the tick's absolute deadline, a wait for a key
 // sleeps until the page reports one, so a waiting page uses no processor.
+// A page's timers fire late now and then (a layout, a collection); a wake
+// late by up to 50 ms counts as on time, so the scenes'
+// next delays are measured from the tick they meant and the page keeps to
+// the tick grid. A wake later than that (a hidden tab is woken about once a
+// second) is taken as it is: the demonstration goes on from where it is.
 // Compiled only for the page (emscripten); the page's script is web/page.js.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +29,7 @@ public:
     // and the VGA palette it draws with.
     explicit BrowserBackend(double speed);
 
-    std::int64_t now() override { return clock_.now(); }
+    std::int64_t now() override;
     void sleep_until(std::int64_t tick) override;
     std::string poll_key() override;
     void wait_for_key() override;
@@ -36,6 +42,9 @@ private:
     void take_page_keys();
 
     RealClock clock_;
+    std::int64_t late_tolerance_ns_;
+    // The tick the last sleep was for, while it still counts as now.
+    std::optional<std::int64_t> on_time_;
     std::deque<std::string> keys_;
 };
 
