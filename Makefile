@@ -5,6 +5,7 @@ TYPE     ?= RelWithDebInfo
 WERROR   ?= OFF
 SANITIZE ?= OFF
 BENCH_ARGS ?=
+WEB_BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
@@ -28,6 +29,14 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
+	@if command -v emcmake >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null \
+	    && [ -d build-web/node/node_modules/puppeteer-core ]; then \
+	  $(MAKE) --no-print-directory web && \
+	  node bench/web/page_bench.mjs --page build-web/dutyplanner-demo.html --chromium "$$(command -v chromium)" \
+	    --puppeteer build-web/node $(WEB_BENCH_ARGS); \
+	else \
+	  echo "skipped: the web page benchmark needs emscripten, chromium, nodejs (Debian packages) and puppeteer-core in build-web/node (npm; .ci/run installs it)"; \
+	fi
 
 # The page: build-web/dutyplanner-demo.html, one file to open in a browser
 # (Debian's emscripten; its optimizer wants Debian's node modules).

@@ -198,6 +198,8 @@ var dpPage = (function () {
       pixel = Array.from(rgb, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0);
       screenEl.dataset.speed = String(speed);
     },
+    // The moment (performance.now()) at which tick 0 began.
+    origin() { return originMs; },
     // The tick the module's clock reads now (for tests and tools).
     tick() {
       return Math.floor(((performance.now() - originMs) * TICKS_PER_SECOND * speed) / 1000);

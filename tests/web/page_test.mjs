@@ -4,26 +4,16 @@
 // prompts, the panels) and from the VGA palette, never from the page.
 //   node page_test.mjs CHECK --page FILE --chromium EXE --frame-log EXE
 //        --data DIR --puppeteer DIR --out DIR
-import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-const SKIP = 77;
-const [check, ...rest] = process.argv.slice(2);
-const opt = {};
-for (let i = 0; i < rest.length; i += 2) opt[rest[i].replace(/^--/, "")] = rest[i + 1];
+import { closeBrowser, launchBrowser, loadPuppeteer, parseOptions } from "./browser.mjs";
 
-let puppeteer;
-try {
-  puppeteer = createRequire(path.resolve(opt.puppeteer) + "/")("puppeteer-core");
-} catch (e) {
-  console.log(`skipped: web_page_${check} needs the npm package puppeteer-core in ${opt.puppeteer} ` +
-    "(npm install --prefix build-web/node puppeteer-core@24.10.0)");
-  process.exit(SKIP);
-}
+const [check, ...rest] = process.argv.slice(2);
+const opt = parseOptions(rest);
+const puppeteer = loadPuppeteer(opt.puppeteer, `web_page_${check}`);
 
 const ROWS = 25, COLS = 80;
 const VGA = {
@@ -48,17 +38,6 @@ function expect(ok, what) {
   if (!ok) throw new Failure(what);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dp-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: opt.chromium, headless: true, args });
-  browser.profile = profile;
-  return browser;
-}
 
 // Opens the page with `query`; notes every request, console message and
 // uncaught error of the page.
@@ -450,7 +429,7 @@ if (!checks[check]) {
   console.error(`page_test: no check ${check} (checks: ${Object.keys(checks).join(", ")})`);
   process.exit(2);
 }
-const browser = await launch();
+const browser = await launchBrowser(puppeteer, opt.chromium);
 let status = 0;
 try {
   await checks[check](browser);
@@ -459,7 +438,6 @@ try {
   console.error(`web_page_${check}: FAILED: ${e instanceof Failure ? e.message : e.stack}`);
   status = 1;
 } finally {
-  await browser.close();
-  fs.rmSync(browser.profile, { recursive: true, force: true });
+  await closeBrowser(browser);
 }
 process.exit(status);
