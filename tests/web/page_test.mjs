@@ -130,10 +130,11 @@ async function screenBox(page) {
 
 async function shot(page) {
   const box = await screenBox(page);
-  const png = decodePng(Buffer.from(await page.screenshot({ type: "png" })));
+  const file = Buffer.from(await page.screenshot({ type: "png" }));
+  const png = decodePng(file);
   const cw = box.width / COLS, ch = box.height / ROWS;
   return {
-    png,
+    file,
     centre: (row, col) => png.pixel(Math.floor(box.left + (col - 0.5) * cw), Math.floor(box.top + (row - 0.5) * ch)),
     // Every pixel well inside a cell (a pixel in from its edges).
     cellPixels(row, col) {
@@ -302,10 +303,11 @@ const checks = {
       expect(pixels.every((p) => near(p, VGA.blue) || near(p, VGA.lightGreen)),
         "the blinking pointer shows colours other than light green on blue");
       lit.push(pixels.some((p) => near(p, VGA.lightGreen)));
+      // The README's picture of the page, with the blinking texts shown.
+      if (lit[lit.length - 1]) fs.writeFileSync(path.join(opt.out, "web-page.png"), s.file);
       await sleep(50);
     }
     expect(lit.includes(true) && lit.includes(false), `the pointer did not blink: ${lit}`);
-    fs.writeFileSync(path.join(opt.out, "page-screenshot.png"), await page.screenshot({ type: "png" }));
   },
 
   // SPACEBAR suspends and resumes; Enter while suspended does nothing,
