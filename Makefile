@@ -13,8 +13,19 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SAN
 
 all: build
 
+# What a configure depends on besides the sources: the flags, and which
+# optional test tools are installed (a tool that appears brings its tests).
+# CMake runs again whenever this differs from what the build was made with.
+CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
+  $(shell pkg-config --exists gtest 2>/dev/null && echo gtest) \
+  $(shell pkg-config --exists vterm 2>/dev/null && echo vterm) \
+  $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
+  $(shell command -v emcmake chromium node 2>/dev/null) \
+  $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
+
 configure:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@if [ -f $(BUILD)/build.ninja ] && [ "$$(cat $(BUILD)/configured-with 2>/dev/null)" = "$(strip $(CONFIG_STAMP))" ]; then :; \
+	else cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && echo "$(strip $(CONFIG_STAMP))" > $(BUILD)/configured-with; fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -4,7 +4,7 @@
 #include "console/headless_backend.h"
 #include "console/renderer.h"
 #include "curses_mirror.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace bench {
@@ -74,7 +74,7 @@ VolumeResult measure_output_volume(std::size_t sample) {
         last = s;
         ++r.frames;
     });
-    shell::run_demo_on(backend);  // ends at the run-again prompt, the script used up
+    app::run_demo_on(backend);  // ends at the run-again prompt, the script used up
     check(last);
     r.pass_ticks = backend.now();
     return r;

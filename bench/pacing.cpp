@@ -15,8 +15,8 @@
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "pty_child.h"
-#include "shell/demo.h"
-#include "shell/scene_sequence.h"
+#include "stage/demo.h"
+#include "app/scene_sequence.h"
 
 namespace bench {
 namespace {
@@ -91,9 +91,9 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times) {
     terminal.open();
     BusyWaitBackend backend(terminal, {1.0, false, {console::ColorMode::ansi256, console::GlyphMode::utf8, true}, {}});
     console::Console con(backend);
-    shell::Demo demo(con);
+    stage::Demo demo(con);
     try {
-        shell::run_demo(demo);
+        app::run_demo(demo);
     } catch (...) {
     }
     terminal.restore();

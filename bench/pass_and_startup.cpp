@@ -17,7 +17,7 @@
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "pty_child.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace bench {
 
@@ -96,7 +96,7 @@ RepeatedPasses run_repeated_passes(int passes, std::int64_t pass_ticks) {
         if (prompts == passes) r.rss_last_kb = resident_kb();
     });
     const std::int64_t start = console::monotonic_ns();
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
     r.ms_per_pass = static_cast<double>(console::monotonic_ns() - start) / 1e6 / passes;
     r.complete = prompts == passes && backend.script().empty() && backend.now() == pass_ticks * passes;
     return r;

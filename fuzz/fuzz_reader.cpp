@@ -9,7 +9,7 @@
 #include "files/field_reader.h"
 #include "files/file_error.h"
 #include "files/schedule_reader.h"
-#include "schedule/model.h"
+#include "stage/model.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/key_script_parser.h"
 #include "console/cp437.h"
 #include "console/headless_backend.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         }
     });
     try {
-        shell::run_demo_on(backend);
+        app::run_demo_on(backend);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "frame_log: the demonstration failed: %s\n", e.what());
         return 1;

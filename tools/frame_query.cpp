@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "shell/demo.h"
-#include "shell/scene_sequence.h"
-#include "shell/startup.h"
+#include "stage/demo.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/startup.h"
 
 namespace screen_dump {
 namespace {
@@ -60,7 +60,7 @@ bool frame_matches(const FrameQuery& query, const Screen& screen, std::int64_t t
     return true;
 }
 
-std::optional<FoundFrame> find_frame(const FrameQuery& query, shell::Scene first) {
+std::optional<FoundFrame> find_frame(const FrameQuery& query, stage::Scene first) {
     console::KeyScript script;
     script.add(0, " ");
     console::HeadlessBackend backend(std::move(script));
@@ -70,10 +70,10 @@ std::optional<FoundFrame> find_frame(const FrameQuery& query, shell::Scene first
             throw FrameFound{FoundFrame{screen, tick}};
     });
     console::Console con(backend);
-    shell::Demo demo(con);
+    stage::Demo demo(con);
     try {
-        if (first != shell::Scene::startup) shell::run_startup(demo);
-        shell::run_demo(demo, first);
+        if (first != stage::Scene::startup) opening_closing::run_startup(demo);
+        app::run_demo(demo, first);
     } catch (const FrameFound& found) {
         return found.frame;
     } catch (const console::ScriptExhausted&) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "shell/scene.h"
+#include "stage/scene.h"
 
 namespace screen_dump {
 
@@ -63,7 +63,7 @@ bool frame_matches(const FrameQuery& query, const console::Screen& screen, std::
 // nothing when the run ends first. A `first` scene other than start-up
 // runs start-up's reset and then goes on at that scene (a part of the run).
 std::optional<FoundFrame> find_frame(const FrameQuery& query,
-                                     shell::Scene first = shell::Scene::startup);
+                                     stage::Scene first = stage::Scene::startup);
 // The screen as a dump (see the top of this file).
 std::string dump_text(const console::Screen& screen);
 // Parses the arguments after the program name.

@@ -235,9 +235,22 @@ var dpPage = (function () {
     // a headless run with that key at that tick shows the same frames).
     keyTaken(tick) { screenEl.dataset.keyTick = String(tick); },
     takeKey() { return keys.shift() || null; },
-    nextKey() {
+    // Resolves when a key waits, or after ms milliseconds when ms >= 0.
+    nextKey(ms) {
       if (keys.length) return Promise.resolve();
-      return new Promise((resolve) => { keyWaiter = resolve; });
+      return new Promise((resolve) => {
+        let timer = null;
+        keyWaiter = () => {
+          if (timer !== null) clearTimeout(timer);
+          resolve();
+        };
+        if (ms >= 0) {
+          timer = setTimeout(() => {
+            keyWaiter = null;
+            resolve();
+          }, ms);
+        }
+      });
     },
     sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); },
     sound(freq, seconds) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/chapters.h"
 #include "app/key_script_parser.h"
 
 namespace app {
@@ -32,6 +33,38 @@ bool color_choice(std::string_view name, std::optional<console::ColorMode>& mode
     return false;
 }
 
+// The presenter's options: --start-at, --passes (and the flag --kiosk).
+
+constexpr int max_passes = 1'000'000;
+
+// Applies --start-at or --passes; returns an error text or "".
+std::string apply_presenter_value(Options& o, std::string_view name, const std::string& value) {
+    if (name == "--start-at") {
+        const auto chapter = chapter_named(value);
+        if (!chapter) return "unknown chapter '" + value + "' (chapters: " + chapter_list() + ")";
+        o.start_at = *chapter;
+    } else {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_passes)
+            return "invalid number of passes '" + value + "' (a whole number from 1 to 1000000)";
+        o.passes = n;
+    }
+    return {};
+}
+
+bool is_presenter_value(std::string_view name) { return name == "--start-at" || name == "--passes"; }
+
+// What the presenter options ask of the others; returns an error text or "".
+std::string check_presenter_options(Options& o, bool keys_given) {
+    if (o.passes && !o.kiosk) return "option '--passes' works only with --kiosk";
+    // The SPACEBAR that starts a headless pass is pressed by the run ahead
+    // to a later chapter, and a kiosk starts by itself: their headless runs
+    // press no key unless told.
+    if ((o.kiosk || o.start_at > 0) && !keys_given) o.script = {};
+    return {};
+}
+
 // Applies one option that takes a value; returns an error text or "".
 std::string apply_value(Options& o, std::string_view name, const std::string& value) {
     if (name == "--directory") {
@@ -52,12 +85,15 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
     } else if (name == "--colors") {
         if (!color_choice(value, o.colors))
             return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
+    } else if (is_presenter_value(name)) {
+        return apply_presenter_value(o, name, value);
     }
     return {};
 }
 
 bool takes_value(std::string_view name) {
-    return name == "--directory" || name == "--speed" || name == "--record" || name == "--keys" || name == "--colors";
+    return name == "--directory" || name == "--speed" || name == "--record" || name == "--keys" || name == "--colors" ||
+           is_presenter_value(name);
 }
 
 // Applies a flag option; false when name is no flag.
@@ -66,6 +102,7 @@ bool apply_flag(Options& o, std::string_view name) {
     else if (name == "--bell") o.bell = true;
     else if (name == "--help") o.help = true;
     else if (name == "--version") o.version = true;
+    else if (name == "--kiosk") o.kiosk = true;
     else return false;
     return true;
 }
@@ -150,8 +187,26 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
     }
     if (!keys_given) o.script = parse_key_script(o.keys).script;
+    r.error = check_presenter_options(o, keys_given);
     return r;
 }
+
+namespace {
+
+// The chapters for the help, four to a line.
+std::string chapter_help() {
+    std::string out;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        std::string item = std::to_string(i + 1) + " " + std::string(chapters[i].name);
+        if (i % 4 == 0) out += "                       ";
+        out += item;
+        if (i % 4 == 3 || i + 1 == chapters.size()) out += "\n";
+        else out += std::string(item.size() < 14 ? 14 - item.size() : 1, ' ');
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string usage_text() {
     return "Usage: dutyplanner-demo [OPTION]...\n"
@@ -167,6 +222,13 @@ std::string usage_text() {
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"
            "                       truecolor when headless)\n"
            "      --bell           ring the terminal bell for the key click\n"
+           "      --start-at CHAPTER\n"
+           "                       start at a chapter of the pass, by number or name:\n"
+           + chapter_help() +
+           "      --kiosk          run unattended: the first screen goes on after 10 s,\n"
+           "                       the run-again prompt answers R after 15 s; keys work\n"
+           "                       as usual (headless: no key unless --keys gives one)\n"
+           "      --passes N       with --kiosk: end after N passes (headless: 1)\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"

@@ -24,6 +24,11 @@ struct Options {
     bool bell = false;
     bool help = false;
     bool version = false;
+
+    // How the demonstration is presented (--start-at, --kiosk, --passes).
+    std::size_t start_at = 0;                   // index of the chapter to start at
+    bool kiosk = false;                         // notice and prompt answer themselves
+    std::optional<int> passes;                  // with --kiosk: end after this many passes
 };
 
 struct ParseResult {

@@ -12,15 +12,22 @@
 #include <stdexcept>
 
 #include "app/capabilities.h"
+#include "app/presentation.h"
 #include "console/asciicast.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
-#include "shell/scene_sequence.h"
 
 namespace app {
 namespace {
+
+// Where the demonstration starts, whether it runs as a kiosk, for how long.
+PresentOptions present_options(const Options& o) {
+    PresentOptions p{o.start_at, o.kiosk, o.passes};
+    if (o.kiosk && o.headless && !p.passes) p.passes = 1;  // a recording ends
+    return p;
+}
 
 // The demonstration on the virtual clock; a recording is timed by the
 // ticks, so that it plays back at the demonstration's true pace.
@@ -30,13 +37,17 @@ int run_headless(const Options& o) {
         recorder.emplace(o.record, console::RenderOptions{o.colors.value_or(console::ColorMode::truecolor),
                                                           console::GlyphMode::utf8, true});
     console::HeadlessBackend backend(o.script);
+    Presentation shown(backend, present_options(o));
+    ChapterMarks marks(shown);
     if (recorder) {
         const double ticks_per_second = console::RealClock::ticks_per_second * o.speed;
-        backend.add_observer([&recorder, ticks_per_second](const console::Screen& s, std::int64_t tick) {
-            recorder->frame(s, static_cast<double>(tick) / ticks_per_second);
+        backend.add_observer([&recorder, &marks, ticks_per_second](const console::Screen& s, std::int64_t tick) {
+            const double seconds = static_cast<double>(tick) / ticks_per_second;
+            marks.before_frame(*recorder, seconds);
+            recorder->frame(s, seconds);
         });
     }
-    shell::run_demo_on(backend);
+    shown.run();
     if (recorder) recorder->close();
     return exit_ok;
 }
@@ -73,12 +84,17 @@ int run_on_terminal(const Options& o) {
     try {
         terminal.open();
         console::TerminalBackendOptions options{o.speed, o.bell, choice.render, {}};
+        ChapterMarks* marks = nullptr;  // set once the presentation exists, before anything is shown
         if (recorder)
-            options.recorder = [&recorder](const console::Screen& s, double seconds) { recorder->frame(s, seconds); };
+            options.recorder = [&recorder, &marks](const console::Screen& s, double seconds) {
+                if (marks) marks->before_frame(*recorder, seconds);
+                recorder->frame(s, seconds);
+            };
         console::TerminalBackend backend(terminal, std::move(options));
-        console::Console con(backend);
-        shell::Demo demo(con);
-        shell::run_demo(demo);
+        Presentation shown(backend, present_options(o));
+        ChapterMarks chapter_marks(shown);
+        marks = &chapter_marks;
+        shown.run();
         terminal.restore();
         if (recorder) recorder->close();
         return exit_ok;

@@ -13,7 +13,7 @@
 
 #include "app/options.h"
 #include "console/browser_backend.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main() {
     try {
         if (chdir("/data") != 0) throw std::runtime_error("cannot enter the sample weeks' directory /data");
         console::BrowserBackend backend(speed_from_address());
-        shell::run_demo_on(backend);
+        app::run_demo_on(backend);
         page_ended(nullptr);
     } catch (const std::exception& e) {
         page_ended(e.what());

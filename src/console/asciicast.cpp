@@ -1,40 +1,14 @@
 #include "console/asciicast.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#include "console/utf8.h"
+
 namespace console {
-namespace {
-
-// Length of the valid UTF-8 sequence at the front of bytes, or 0.
-std::size_t utf8_length(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t n = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        if (lead == 0xE0) lo = 0xA0;  // no overlong forms
-        if (lead == 0xED) hi = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (bytes.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
-}  // namespace
 
 std::string json_string(std::string_view bytes) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -43,7 +17,8 @@ std::string json_string(std::string_view bytes) {
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80) {
-            const std::size_t n = utf8_length(bytes.substr(i));
+            const Utf8Sequence seq = decode_utf8(bytes.substr(i));
+            const std::size_t n = seq.kind == Utf8Sequence::Kind::valid ? seq.length : 0;
             if (n == 0) {
                 out += "\\ufffd";
                 ++i;
@@ -107,6 +82,16 @@ void AsciicastWriter::output(double seconds, std::string_view data) {
     // Flushed per event, so that a full disk is reported while it happens
     // and an interrupted session still leaves a playable file.
     check(std::fflush(file_) == 0);
+}
+
+void AsciicastWriter::marker(double seconds, std::string_view label) {
+    if (!file_) return;
+    seconds = std::max(seconds, last_);
+    last_ = seconds;
+    const auto us = static_cast<long long>(std::llround(seconds * 1e6));
+    const int n = std::fprintf(file_, "[%lld.%06lld, \"m\", %s]\n", us / 1'000'000, us % 1'000'000,
+                               json_string(label).c_str());
+    check(n > 0 && std::fflush(file_) == 0);
 }
 
 void AsciicastWriter::close() {

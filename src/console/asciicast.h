@@ -31,6 +31,9 @@ public:
     // Writes one output event at `seconds` (never before the previous one);
     // throws std::runtime_error when the file cannot be written.
     void output(double seconds, std::string_view data);
+    // Writes a marker event `[time, "m", label]` at `seconds`: players offer
+    // it as a place to jump to.
+    void marker(double seconds, std::string_view label);
     // Flushes and closes; throws std::runtime_error on a write error.
     void close();
 
@@ -49,6 +52,8 @@ public:
     // Records what changed in `screen`, at `seconds` from the start.
     void frame(const Screen& screen, double seconds);
     void close() { writer_.close(); }
+    // Marks `seconds` with `label` (a chapter's start).
+    void marker(double seconds, std::string_view label) { writer_.marker(seconds, label); }
 
 private:
     AsciicastWriter writer_;

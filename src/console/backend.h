@@ -30,6 +30,9 @@ public:
     virtual std::string poll_key() = 0;
     // Sleeps until poll_key has a key to give.
     virtual void wait_for_key() = 0;
+    // Sleeps until poll_key has a key to give or the clock reaches tick;
+    // true when a key waits. Never ends a headless run.
+    virtual bool wait_for_key_until(std::int64_t tick) = 0;
     // Shows the screen as it is now.
     virtual void present(const Screen& screen) = 0;
     // Plays a tone of freq Hz for ticks ticks (a short click in practice).

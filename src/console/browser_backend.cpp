@@ -21,7 +21,7 @@ EM_JS(int, page_take_key, (char* buf, int size), {
     stringToUTF8(key, buf, size);
     return 1 | (e.ctrl ? 2 : 0) | (e.alt ? 4 : 0) | (e.shift ? 8 : 0);
 });
-EM_ASYNC_JS(void, page_wait_event, (), { await dpPage.nextKey(); });
+EM_ASYNC_JS(void, page_wait_event, (double ms), { await dpPage.nextKey(ms); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await dpPage.sleep(ms); });
 EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int col, int visible, int shape_start, int shape_end, double tick), {
@@ -82,9 +82,22 @@ std::string BrowserBackend::poll_key() {
 
 void BrowserBackend::wait_for_key() {
     if (!keys_.empty()) return;
-    for (take_page_keys(); keys_.empty(); take_page_keys()) page_wait_event();
+    for (take_page_keys(); keys_.empty(); take_page_keys()) page_wait_event(-1);
     // The key came when it came: the time from here on counts from it.
     on_time_.reset();
+}
+
+bool BrowserBackend::wait_for_key_until(std::int64_t tick) {
+    for (take_page_keys(); keys_.empty(); take_page_keys()) {
+        if (clock_.now() >= tick) {
+            if (!on_time_ || tick > *on_time_) on_time_ = tick;
+            return false;
+        }
+        const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
+        page_wait_event(std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6));
+    }
+    on_time_.reset();
+    return true;
 }
 
 void BrowserBackend::present(const Screen& screen) {

@@ -33,6 +33,7 @@ public:
     void sleep_until(std::int64_t tick) override;
     std::string poll_key() override;
     void wait_for_key() override;
+    bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;

@@ -41,7 +41,6 @@ public:
     void view_print(int top, int bottom) { screen_.set_viewport(top, bottom); }
     void view_print_reset() { screen_.reset_viewport(); }
     void key_off() { screen_.function_key_line_off(); }
-    int screen_char(int row, int col) const { return screen_.read_char(row, col); }
     int csrlin() const { return screen_.cursor_row(); }
     int pos() const { return screen_.cursor_col(); }
 

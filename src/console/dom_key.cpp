@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -24,18 +25,9 @@ constexpr NamedKey named_keys[] = {
 
 // The code point of a key name that is one character, or 0.
 char32_t single_code_point(std::string_view key) {
-    if (key.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || key.size() != length) return 0;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(key[i]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return cp;
+    if (key.size() == 1) return static_cast<unsigned char>(key[0]) < 0x80 ? static_cast<unsigned char>(key[0]) : 0;
+    const Utf8Sequence seq = decode_utf8(key);
+    return seq.kind == Utf8Sequence::Kind::valid && seq.length == key.size() ? seq.cp : 0;
 }
 
 // Function key number of "F1" to "F12", or 0.

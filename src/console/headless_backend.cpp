@@ -12,6 +12,13 @@ void HeadlessBackend::wait_for_key() {
     sleep_until(*next);
 }
 
+bool HeadlessBackend::wait_for_key_until(std::int64_t tick) {
+    const auto next = script_.next_tick();
+    const bool key_first = next && *next <= tick;
+    sleep_until(key_first ? *next : tick);
+    return key_first;
+}
+
 void HeadlessBackend::present(const Screen& screen) {
     for (auto& observer : observers_) observer(screen, tick_);
 }

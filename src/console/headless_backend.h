@@ -32,6 +32,8 @@ public:
     std::string poll_key() override { return script_.poll(tick_); }
     // Moves the clock on to the next scripted key; none left ends the run.
     void wait_for_key() override;
+    // Moves the clock on to the next scripted key, or to tick if that comes first.
+    bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 

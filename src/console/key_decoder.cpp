@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -89,22 +90,21 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
     return {};
 }
 
-// A character of two to four bytes in UTF-8; an invalid lead or
-// continuation byte is taken alone as an 8-bit character.
+// A character of two to four bytes in UTF-8. A byte that starts nothing of
+// the shape is taken alone as an 8-bit character; a disallowed form (an
+// overlong Enter, say) is consumed whole as an unknown key, never as the
+// character it spells.
 Decoded utf8_character(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
-    if (length == 1) return {1, plain(bytes[0])};
-    char32_t cp = lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size()) return {};
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if ((b & 0xC0) != 0x80) return {1, plain(bytes[0])};
-        cp = (cp << 6) | (b & 0x3F);
+    using Kind = Utf8Sequence::Kind;
+    const Utf8Sequence seq = decode_utf8(bytes);
+    switch (seq.kind) {
+        case Kind::incomplete: return {};
+        case Kind::invalid: return {1, plain(bytes[0])};
+        case Kind::disallowed: return {seq.length, extended_key(scan::unknown)};
+        case Kind::valid: break;
     }
-    if (auto ch = cp437_typed(cp)) return {length, plain(static_cast<char>(*ch))};
-    return {length, extended_key(scan::unknown)};
+    if (auto ch = cp437_typed(seq.cp)) return {seq.length, plain(static_cast<char>(*ch))};
+    return {seq.length, extended_key(scan::unknown)};
 }
 
 // The key at the front of bytes (not empty), or length 0 if incomplete.

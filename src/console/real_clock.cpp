@@ -1,6 +1,5 @@
 #include "console/real_clock.h"
 
-#include <cerrno>
 #include <cmath>
 
 namespace console {
@@ -31,12 +30,6 @@ std::int64_t RealClock::now() const {
 timespec RealClock::deadline(std::int64_t tick) const {
     std::int64_t ns = start_ns_ + tick_ns(tick);
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-}
-
-void RealClock::sleep_until(std::int64_t tick) const {
-    timespec ts = deadline(tick);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
 }
 
 }  // namespace console

@@ -19,8 +19,6 @@ public:
     timespec deadline(std::int64_t tick) const;
     // Nanoseconds from the clock's start to the start of `tick`.
     std::int64_t tick_ns(std::int64_t tick) const;
-    // Sleeps (clock_nanosleep, absolute) until `tick` has begun.
-    void sleep_until(std::int64_t tick) const;
     double speed() const { return speed_; }
     // Monotonic time at which tick 0 began.
     std::int64_t start_ns() const { return start_ns_; }

@@ -53,7 +53,6 @@ public:
     std::string render(const Screen& screen);
     // Forgets what the terminal shows (after a resize, a resume, a notice).
     void invalidate() { known_ = false; }
-    const RenderOptions& options() const { return options_; }
 
 private:
     // What the terminal's current SGR shows, reduced to what the colour

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -70,6 +71,17 @@ std::string TerminalBackend::poll_key() {
 
 void TerminalBackend::wait_for_key() {
     while (!decoder_.has_key(monotonic_ns())) wait_events(decoder_.flush_deadline());
+}
+
+bool TerminalBackend::wait_for_key_until(std::int64_t tick) {
+    const timespec d = clock_.deadline(tick);
+    const std::int64_t deadline = static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
+    while (!decoder_.has_key(monotonic_ns())) {
+        if (clock_.now() >= tick) return false;
+        const auto flush = decoder_.flush_deadline();
+        wait_events(flush ? std::min(*flush, deadline) : deadline);
+    }
+    return true;
 }
 
 void TerminalBackend::present(const Screen& screen) {

@@ -35,11 +35,10 @@ public:
     void sleep_until(std::int64_t tick) override;
     std::string poll_key() override;
     void wait_for_key() override;
+    bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 
-    // Whether the window is too small and the notice is shown.
-    bool showing_notice() const { return too_small_; }
     // The tick clock the waits are measured on.
     const RealClock& clock() const { return clock_; }
 

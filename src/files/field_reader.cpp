@@ -83,12 +83,15 @@ std::string FieldReader::read_quoted() {
     return value;
 }
 
-// Reads a field up to the next comma or line end, without trailing blanks.
-std::string FieldReader::read_plain() {
+// Reads a field up to the next comma or line end. Blanks before that end
+// belong to a text; a number is its text up to them, so they neither count
+// towards the length limit nor reach the number's reading.
+std::string FieldReader::read_plain(bool number) {
     std::size_t start = pos_;
     while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !is_line_end(pos_)) ++pos_;
     std::size_t end = pos_;
-    while (end > start && is_blank(bytes_[end - 1])) --end;
+    if (number)
+        while (end > start && is_blank(bytes_[end - 1])) --end;
     if (end - start > max_text_length) throw FieldError("text longer than 255 characters", line_);
     std::string value(bytes_.substr(start, end - start));
     if (pos_ < bytes_.size()) {
@@ -100,7 +103,9 @@ std::string FieldReader::read_plain() {
     return value;
 }
 
-std::string FieldReader::read_text() {
+std::string FieldReader::read_text() { return read_field(false); }
+
+std::string FieldReader::read_field(bool number) {
     skip_blanks();
     field_line_ = line_;
     if (at_end()) {
@@ -108,11 +113,11 @@ std::string FieldReader::read_text() {
         throw FieldError("input past the end of the file", field_line_);
     }
     if (bytes_[pos_] == '"') return read_quoted();
-    return read_plain();
+    return read_plain(number);
 }
 
 std::int16_t FieldReader::read_integer() {
-    const std::string text = read_text();
+    const std::string text = read_field(true);
     if (text.empty()) throw FieldError("no number where one is due", field_line_);
     std::size_t i = 0;
     bool negative = false;

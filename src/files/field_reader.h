@@ -2,8 +2,9 @@
 // before a field are skipped; a field that begins with a double quotation
 // mark runs to the next one (commas and line ends inside are kept, the marks
 // are not); any other field ends at the next comma or line end (CR, LF or
-// CR LF), which is consumed, and loses its trailing blanks. Text fields hold
-// at most 255 characters; integer fields a whole number of 16 bits.
+// CR LF), which is consumed, and keeps any blanks before it. Text fields
+// hold at most 255 characters; an integer field is read from the start of
+// its text: a whole number of 16 bits, which only blanks may follow.
 #pragma once
 
 #include <cstddef>
@@ -40,20 +41,19 @@ public:
     // unterminated quotation, text after a closing mark, or over 255 characters.
     std::string read_text();
     // Reads one integer field: an optional sign and decimal digits in the
-    // range -32768 to 32767; throws FieldError otherwise.
+    // range -32768 to 32767, then only blanks; throws FieldError otherwise.
     std::int16_t read_integer();
     // Line (from 1) on which the last field read began, or where the reader
     // stands before the first read.
     int line() const { return field_line_; }
-    // Line of the last character of the data (where a past-the-end read is reported).
-    int last_line() const { return last_line_; }
 
 private:
     bool is_line_end(std::size_t at) const;
     void skip_line_end();
     void skip_blanks();
+    std::string read_field(bool number);
     std::string read_quoted();
-    std::string read_plain();
+    std::string read_plain(bool number);
 
     std::string_view bytes_;
     std::size_t pos_ = 0;

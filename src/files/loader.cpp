@@ -14,7 +14,8 @@
 #include "console/file_count.h"
 #include "files/schedule_file.h"
 #include "files/schedule_reader.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace files {
 namespace {
@@ -37,7 +38,7 @@ constexpr std::array<NoticePart, 3> maker_notice_parts = {{
 constexpr std::string_view not_found_text = " Error finding file in drive ";
 constexpr int not_found_row = 12;
 constexpr int not_found_col = 27;
-constexpr int not_found_fg = 30;  // blinking yellow
+constexpr int not_found_fg = stage::pc::blinking(stage::pc::yellow);
 constexpr int not_found_ticks = 50;
 constexpr int erase_col = 25;
 constexpr int erase_width = 50;
@@ -53,19 +54,19 @@ std::string searched_directory(std::size_t width) {
 }
 
 // Shows the blinking not-found notice for 50 ticks, then blanks it.
-void show_not_found(shell::Demo& demo) {
+void show_not_found(stage::Demo& demo) {
     auto& con = demo.con;
     con.color_fg(not_found_fg);
     con.locate(not_found_row, not_found_col);
     con.print_line(std::string(not_found_text) + searched_directory(directory_width) + ":");
-    shell::wait_ticks(demo, not_found_ticks);
+    stage::wait_ticks(demo, not_found_ticks);
     con.color_fg(demo.state.model.text_fg);
     con.locate(not_found_row, erase_col);
     con.print_line(std::string(erase_width, ' '));
 }
 
 // Prints one part of the maker's notice and shows it at once.
-void show_notice_part(shell::Demo& demo, const NoticePart& part) {
+void show_notice_part(stage::Demo& demo, const NoticePart& part) {
     if (part.hide_cursor)
         demo.con.locate(part.row, part.col, false);
     else
@@ -76,7 +77,7 @@ void show_notice_part(shell::Demo& demo, const NoticePart& part) {
 
 }  // namespace
 
-shell::Scene load_schedule(shell::Demo& demo) {
+stage::Scene load_schedule(stage::Demo& demo) {
     auto& con = demo.con;
     auto& model = demo.state.model;
     schedule::clear_for_loading(model);
@@ -90,7 +91,7 @@ shell::Scene load_schedule(shell::Demo& demo) {
         show_notice_part(demo, maker_notice_parts[stage == ReadStage::people_read ? 1 : 2]);
     });
     con.cls();
-    return shell::Scene::draw_grid;
+    return stage::Scene::draw_grid;
 }
 
 }  // namespace files

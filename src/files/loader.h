@@ -2,12 +2,12 @@
 // file named by file_date, reads it into the model and hands over to the grid.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace files {
 
 // Loads file_date + ".SCH" into the model; goes on with the grid draw.
-shell::Scene load_schedule(shell::Demo& demo);
+stage::Scene load_schedule(stage::Demo& demo);
 
 }  // namespace files

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/model.h"
+#include "stage/model.h"
 
 namespace files {
 

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "schedule/grid_layout.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
@@ -22,9 +24,9 @@ constexpr std::string_view total_label = "TOTAL HOURS > ";
 constexpr std::string_view hours_blanks = "      ";       // columns 75 to 80, or 73 to 78
 constexpr std::string_view master_date = "MASTER";
 
-constexpr int name_fg = 14;
-constexpr int heading_bg = 4;
-constexpr int hours_fg = 11;
+constexpr int name_fg = stage::pc::yellow;
+constexpr int heading_bg = stage::pc::red;
+constexpr int hours_fg = stage::pc::light_cyan;
 constexpr int name_width = 10;
 
 // The schedule's name as the total line shows it: "MASTER", or the date
@@ -38,7 +40,7 @@ std::string rewrite_file_date(const std::string& date) {
 }
 
 // Prints person p's row: name, seven cells from the shown stations, hours.
-void draw_person_row(shell::Demo& demo, int p) {
+void draw_person_row(stage::Demo& demo, int p) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.locate(p + 1, 1);
@@ -60,15 +62,14 @@ void draw_person_row(shell::Demo& demo, int p) {
 
 }  // namespace
 
-shell::Scene draw_grid(shell::Demo& demo) {
+stage::Scene draw_grid(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.color(m.text_fg, m.text_bg);
     con.cls();
-    shell::pause_check(demo);
+    stage::pause_check(demo);
 
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = screen_grid;
+    stage::show_screen(m, screen_grid);
 
     con.color(m.text_fg, heading_bg);
     con.locate(1, 1, true, 0, 7);  // full block
@@ -80,7 +81,7 @@ shell::Scene draw_grid(shell::Demo& demo) {
     recompute_hours(m);
     for (int p = 1; p <= people_shown(m); ++p) draw_person_row(demo, p);
 
-    m.file_date = rewrite_file_date(m.file_date);
+    stage::set_file_date(m, rewrite_file_date(m.file_date));
 
     const int row = total_row(m);
     con.locate(row, 1);
@@ -91,10 +92,10 @@ shell::Scene draw_grid(shell::Demo& demo) {
     con.locate(row, total_draw_col);
     print_figure(con, m.total_hours);
     con.color(m.text_fg, m.text_bg);
-    return shell::Scene::function_key_bar;
+    return stage::Scene::function_key_bar;
 }
 
-void show_person_hours(shell::Demo& demo, int row, int person) {
+void show_person_hours(stage::Demo& demo, int row, int person) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     con.locate(row, hours_col, false);
@@ -105,7 +106,7 @@ void show_person_hours(shell::Demo& demo, int row, int person) {
     show_total(demo);
 }
 
-void show_total(shell::Demo& demo) {
+void show_total(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     const int row = total_row(m);

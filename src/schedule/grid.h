@@ -1,16 +1,16 @@
 // The schedule grid screen: the full draw and the two refresh operations.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace schedule {
 
 // Draws the whole grid from the model; goes on with the function-key bar.
-shell::Scene draw_grid(shell::Demo& demo);
+stage::Scene draw_grid(stage::Demo& demo);
 // Rewrites person p's hours on `row`, then the total.
-void show_person_hours(shell::Demo& demo, int row, int person);
+void show_person_hours(stage::Demo& demo, int row, int person);
 // Rewrites the total figure (from column 73).
-void show_total(shell::Demo& demo);
+void show_total(stage::Demo& demo);
 
 }  // namespace schedule

@@ -4,22 +4,22 @@
 
 #include <cstddef>
 
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace schedule {
 
-void save_grid_band(shell::Demo& demo) {
+void save_grid_band(stage::Demo& demo) {
     auto& band = demo.state.scene.band;
     band.assign(static_cast<std::size_t>(console::area(grid_band_rect)), 0);
     console::save_rect(demo.con.screen(), grid_band_rect, band);
 }
 
-void restore_grid_band(shell::Demo& demo) {
+void restore_grid_band(stage::Demo& demo) {
     auto& band = demo.state.scene.band;
     if (!band.empty()) console::restore_rect(demo.con.screen(), grid_band_rect, band);
     band.clear();
     band.shrink_to_fit();
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
 }
 
 }  // namespace schedule

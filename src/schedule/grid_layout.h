@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "schedule/model.h"
+#include "stage/model.h"
 
 namespace schedule {
 

@@ -10,12 +10,14 @@
 #include "schedule/grid.h"
 #include "schedule/grid_layout.h"
 #include "schedule/scheduling_scene.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
 
-constexpr int editor_fg = 15;
+constexpr int editor_fg = stage::pc::bright_white;
 constexpr int last_grid_row = 23;
 constexpr int first_shift_key = 65;   // "A"
 constexpr int last_key = 124;         // code index 60, the end of the shift table
@@ -41,7 +43,7 @@ bool is_station_col(int col) {
 
 // A key arrived off the rows that hold people: the cursor takes the part of
 // the column it stands on, and on a shift column steps up one row.
-void step_back(EditorState& ed) {
+void step_back(stage::EditorState& ed) {
     ed.cell_part = is_station_col(ed.cursor_col) ? 1 : 0;
     if (ed.cell_part == 1) return;
     if (ed.cursor_row != first_person_row) --ed.cursor_row;
@@ -49,7 +51,7 @@ void step_back(EditorState& ed) {
 
 // Replaces the code of the cell under the cursor with k, shows its text in
 // the current colour and the new hours, and moves onto the station symbol.
-void shift_key(shell::Demo& demo, int k) {
+void shift_key(stage::Demo& demo, int k) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
     if (k < first_shift_key) return;
@@ -69,7 +71,7 @@ void shift_key(shell::Demo& demo, int k) {
 
 // Charges the cell of the last shift key's person, on the day of the
 // cursor's station column, to the station with symbol k.
-void station_key(shell::Demo& demo, int k) {
+void station_key(stage::Demo& demo, int k) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
     if (k > last_station_key) return;
@@ -86,17 +88,16 @@ void station_key(shell::Demo& demo, int k) {
 
 }  // namespace
 
-void enter_grid(shell::Demo& demo) {
+void enter_grid(stage::Demo& demo) {
     auto& ed = demo.state.editor;
     ed.cursor_row = ed.restore_cursor == 1 ? ed.saved_row : static_cast<std::int16_t>(first_person_row);
     ed.cursor_col = first_shift_col;
 }
 
-void place_editor_cursor(shell::Demo& demo) {
+void place_editor_cursor(stage::Demo& demo) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = screen_grid;
+    stage::show_screen(m, screen_grid);
     if (ed.cursor_row < first_person_row || ed.cursor_row > last_grid_row)
         ed.cursor_row = first_person_row;
     // Columns off the grid never arise from the editor's own moves; should
@@ -106,26 +107,26 @@ void place_editor_cursor(shell::Demo& demo) {
     demo.con.color(editor_fg, m.text_bg);
 }
 
-void pace_grid_loop(shell::Demo& demo) {
+void pace_grid_loop(stage::Demo& demo) {
     if (demo.state.scene.script_step > 0) {
-        shell::wait_ticks(demo, pace_fed_ticks);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, pace_fed_ticks);
+        stage::pause_check(demo);
     } else {
-        shell::wait_ticks(demo, pace_first_ticks);
+        stage::wait_ticks(demo, pace_first_ticks);
     }
 }
 
-shell::Scene grid_loop_pass(shell::Demo& demo) {
+stage::Scene grid_loop_pass(stage::Demo& demo) {
     place_editor_cursor(demo);
     pace_grid_loop(demo);
     return run_scene_step(demo);
 }
 
-void enter_key(shell::Demo& demo) {
+void enter_key(stage::Demo& demo) {
     auto& ed = demo.state.editor;
     const int k = code_char(ed.pending_key);
     if (k < first_station_key || k > last_key) return;
-    ed.page_last_row = static_cast<std::int16_t>(last_person_row(demo.state.model));
+    stage::set_page_last_row(ed, last_person_row(demo.state.model));
     if (ed.cursor_row < first_person_row) return;  // the heading: the grid loop moves it down
     if (ed.cursor_row > ed.page_last_row) {
         step_back(ed);

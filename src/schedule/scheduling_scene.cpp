@@ -11,19 +11,21 @@
 #include "schedule/grid_band.h"
 #include "schedule/grid_loop.h"
 #include "schedule/scene_texts.h"
-#include "setup/frames.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace schedule {
 namespace {
 
-using shell::Demo;
-using shell::Scene;
+using stage::Demo;
+using stage::Scene;
 
 constexpr int type_ticks = 2;   // narration pace: ticks before each character
-constexpr int panel_fg = 15;    // sentences on a panel: bright white on cyan
-constexpr int panel_bg = 3;
-constexpr int pointer_fg = 26;  // blinking light green
+constexpr int panel_fg = stage::pc::bright_white;  // sentences on a panel
+constexpr int panel_bg = stage::pc::cyan;
+constexpr int pointer_fg = stage::pc::blinking(stage::pc::light_green);
 constexpr std::string_view master_date = "MASTER";
 constexpr std::string_view regular_date = "09-09-99";
 
@@ -32,39 +34,34 @@ enum class Part { scheduling_sentence, shift_intro, key_step, analysis_intro, an
                   master_narration, none };
 
 // The dispatch rules, evaluated in order; the first that holds wins.
-Part choose_part(const SceneState& s) {
-    if (s.script_phase == 65) return Part::scheduling_sentence;
-    if (s.script_phase == 70 && s.script_step < 14) return Part::shift_intro;
-    if (s.script_phase > 70 && s.script_step < 14) return Part::key_step;
-    if (s.script_phase == 84 && s.script_step == 14) return Part::analysis_intro;
-    if (s.script_phase == 85) return Part::analysis_explain;
-    if (s.script_phase > 85 && s.master_line < 24) return Part::master_narration;
+Part choose_part(const stage::SceneState& s) {
+    using namespace stage::phase;
+    if (s.script_phase == start) return Part::scheduling_sentence;
+    if (s.script_phase == shift_intro && s.script_step < 14) return Part::shift_intro;
+    if (s.script_phase > shift_intro && s.script_step < 14) return Part::key_step;
+    if (s.script_phase == analysis_intro && s.script_step == 14) return Part::analysis_intro;
+    if (s.script_phase == analysis_explain) return Part::analysis_explain;
+    if (s.script_phase > analysis_explain && s.master_line < 24) return Part::master_narration;
     if (s.master_line == 24 && s.script_step >= 14 && s.script_step <= 19) return Part::key_step;
     if (s.master_line >= 24) return Part::master_narration;
     return Part::none;
 }
 
-// Blanks `width` columns from `col` on `row` with the cursor hidden.
-void blank(Demo& demo, int row, int col, int width) {
-    demo.con.locate(row, col, false);
-    demo.con.print(std::string(static_cast<std::size_t>(width), ' '));
-}
-
 // Types one narration sentence at the cursor.
-void say(Demo& demo, std::string_view text) { shell::type_text(demo, text, type_ticks); }
+void say(Demo& demo, std::string_view text) { stage::type_text(demo, text, type_ticks); }
 
 // Lower panel, the scheduling sentence broken onto row 21 and suspendable
 // at every character, then the set-up tour.
 Scene scheduling_sentence_part(Demo& demo) {
     auto& con = demo.con;
-    shell::pause_check(demo);
-    setup::lower_panel(con);
+    stage::pause_check(demo);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     con.locate(20, 11);
-    shell::type_text(demo, scheduling_sentence, type_ticks,
-                     shell::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
+    stage::type_text(demo, scheduling_sentence, type_ticks,
+                     stage::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
                                         .break_col = 11, .pause_each = true});
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     return Scene::dispatcher;
 }
 
@@ -75,33 +72,33 @@ Scene key_step(Demo& demo) {
     auto& scene = demo.state.scene;
     auto& editor = demo.state.editor;
     const bool correcting = scene.master_line == 24;
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     std::string_view key;
     if (editor.cell_part == 0) {
         key = correcting ? "m" : "[";
-        shell::wait_ticks(demo, 10);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 10);
+        stage::pause_check(demo);
     } else {
-        if (scene.script_phase == 71 && scene.script_step < 14) {
-            shell::pause_check(demo);
+        if (scene.script_phase == stage::phase::department_pair && scene.script_step < 14) {
+            stage::pause_check(demo);
             con.color(panel_fg, panel_bg);
-            blank(demo, 12, 10, 68);
-            blank(demo, 13, 10, 68);
+            stage::blank_run(demo.con, 12, 10, 68, stage::Cursor::hide);
+            stage::blank_run(demo.con, 13, 10, 68, stage::Cursor::hide);
             con.locate(12, 10);
             say(demo, department_pair[0]);
             con.locate(13, 10);
             say(demo, department_pair[1]);
             con.locate(2, 19, true);
-            shell::wait_ticks(demo, 20);
-            shell::pause_check(demo);
+            stage::wait_ticks(demo, 20);
+            stage::pause_check(demo);
         }
-        shell::pause_check(demo);
+        stage::pause_check(demo);
         key = correcting ? "." : "/";
         if (correcting) con.locate(editor.cursor_row, editor.cursor_col, true);
-        con.color(15, demo.state.model.text_bg);
+        con.color(stage::pc::bright_white, demo.state.model.text_bg);
     }
     ++scene.script_step;
-    ++scene.script_phase;
+    stage::advance_phase(scene);
     editor.pending_key = std::string(key);
     enter_key(demo);
     return Scene::grid_loop;
@@ -112,11 +109,11 @@ Scene key_step(Demo& demo) {
 Scene shift_intro(Demo& demo) {
     auto& con = demo.con;
     const auto text_bg = demo.state.model.text_bg;
-    shell::pause_check(demo);
-    setup::upper_panel(con);
+    stage::pause_check(demo);
+    stage::upper_panel(con);
     con.color(panel_fg, panel_bg);
     con.locate(12, 10, true);
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     say(demo, shift_pair[0]);
     con.locate(13, 10, true);
     say(demo, shift_pair[1]);
@@ -125,9 +122,9 @@ Scene shift_intro(Demo& demo) {
     con.print(">", console::End::line);
     con.locate(24, 73, false);
     con.print(">");
-    shell::wait_ticks(demo, 10);
-    shell::pause_check(demo);
-    con.color(15, text_bg);
+    stage::wait_ticks(demo, 10);
+    stage::pause_check(demo);
+    con.color(stage::pc::bright_white, text_bg);
     con.locate(2, 12, true);
     return key_step(demo);
 }
@@ -136,16 +133,16 @@ Scene shift_intro(Demo& demo) {
 Scene analysis_intro(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
-    setup::upper_panel(con);
-    shell::pause_check(demo);
+    stage::upper_panel(con);
+    stage::pause_check(demo);
     con.color(panel_fg, panel_bg);
-    blank(demo, 12, 5, 70);
-    blank(demo, 13, 5, 70);
+    stage::blank_run(demo.con, 12, 5, 70, stage::Cursor::hide);
+    stage::blank_run(demo.con, 13, 5, 70, stage::Cursor::hide);
     con.locate(12, 5);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
     con.locate(13, 6);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     run_analysis(demo);
     return Scene::grid_loop;
 }
@@ -154,26 +151,26 @@ Scene analysis_intro(Demo& demo) {
 Scene analysis_explain(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
-    setup::lower_panel(con);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 5; ++pair) {
-        shell::pause_check(demo);
-        blank(demo, 20, 5, 73);
-        blank(demo, 21, 5, 73);
+        stage::pause_check(demo);
+        stage::blank_run(demo.con, 20, 5, 73, stage::Cursor::hide);
+        stage::blank_run(demo.con, 21, 5, 73, stage::Cursor::hide);
         con.locate(20, 6, false);
         say(demo, scene_line(explain_lines, ++scene.explain_line));
         con.locate(21, 6);
         say(demo, scene_line(explain_lines, ++scene.explain_line));
-        shell::wait_ticks(demo, 40);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 40);
+        stage::pause_check(demo);
     }
-    ++scene.script_phase;
-    shell::pause_check(demo);
-    shell::wait_ticks(demo, 40);
-    shell::pause_check(demo);
+    stage::advance_phase(scene);
+    stage::pause_check(demo);
+    stage::wait_ticks(demo, 40);
+    stage::pause_check(demo);
     con.cls();
-    demo.state.model.file_date = master_date;
-    demo.state.model.master_mode = 1;
+    stage::set_file_date(demo.state.model, master_date);
+    demo.state.model.master_mode = schedule::master_record;
     return Scene::load_schedule;
 }
 
@@ -185,12 +182,12 @@ Scene master_narration(Demo& demo) {
     auto& con = demo.con;
     auto& scene = demo.state.scene;
     auto& model = demo.state.model;
-    shell::pause_check(demo);
-    setup::lower_panel(con);
+    stage::pause_check(demo);
+    stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     for (int pair = 0; pair < 7; ++pair) {
-        shell::pause_check(demo);
-        for (int row = 20; row <= 22; ++row) blank(demo, row, 5, 73);
+        stage::pause_check(demo);
+        for (int row = 20; row <= 22; ++row) stage::blank_run(demo.con, row, 5, 73, stage::Cursor::hide);
         con.locate(20, 8);
         ++scene.master_line;
         say(demo, scene_line(master_lines, scene.master_line));
@@ -200,21 +197,21 @@ Scene master_narration(Demo& demo) {
         if (scene.master_line == 15) save_grid_band(demo);
         say(demo, scene_line(master_lines, scene.master_line));
         con.locate(22, 8);
-        shell::wait_ticks(demo, 10);
-        shell::pause_check(demo);
+        stage::wait_ticks(demo, 10);
+        stage::pause_check(demo);
 
         if (scene.master_line == 6 || scene.master_line == 16) {
             run_analysis(demo);
             return Scene::grid_loop;
         }
         if (scene.master_line == 14) {
-            model.file_date = regular_date;
-            model.master_mode = 2;
+            stage::set_file_date(model, regular_date);
+            model.master_mode = schedule::master_compare;
             return Scene::load_schedule;
         }
         if (scene.master_line == 24) {
             restore_grid_band(demo);
-            con.color(15, model.text_bg);
+            con.color(stage::pc::bright_white, model.text_bg);
             demo.state.editor.cursor_row = 16;
             demo.state.editor.cursor_col = 12;
             con.locate(16, 12, true);
@@ -222,8 +219,8 @@ Scene master_narration(Demo& demo) {
             return key_step(demo);
         }
         if (scene.master_line > 25) {
-            shell::wait_ticks(demo, 40);
-            shell::pause_check(demo);
+            stage::wait_ticks(demo, 40);
+            stage::pause_check(demo);
             return Scene::contact_screen;
         }
     }

@@ -2,13 +2,13 @@
 // analysis and the master comparison, one part per grid-loop pass.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace schedule {
 
 // Chooses and performs the next part of the script; returns the scene that
 // follows (the grid loop again after a key or an analysis).
-shell::Scene run_scene_step(shell::Demo& demo);
+stage::Scene run_scene_step(stage::Demo& demo);
 
 }  // namespace schedule

@@ -4,32 +4,31 @@
 #include "setup/dispatcher.h"
 
 #include "setup/menu.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 
-shell::Scene run_dispatcher(shell::Demo& demo) {
+stage::Scene run_dispatcher(stage::Demo& demo) {
     auto& st = demo.state;
-    st.editor.restore_cursor = 1;
-    st.editor.saved_row = st.editor.cursor_row;
-    st.editor.saved_col = st.editor.cursor_col;
+    stage::keep_grid_cursor_for_return(st.editor);
     const int choice = st.scene.script_phase;
-    shell::pause_check(demo);
+    stage::pause_check(demo);
     ++st.setup.menu_visits;
     // The tour dispatches by its own phase; the key's code only detects a
     // key outside the menu, which the reader reports itself.
     (void)read_menu_key(demo);
-    shell::pause_check(demo);
-    st.scene.script_phase = static_cast<std::int16_t>(st.scene.script_phase + 1);
+    stage::pause_check(demo);
+    stage::advance_phase(st.scene);
     switch (choice) {
-        case 'A': return shell::Scene::personnel_screen;
-        case 'B': return shell::Scene::shifts_screen;
-        case 'C': return shell::Scene::station_screen;
-        case 'D': return shell::Scene::message_screen;
+        case stage::phase::choose_personnel: return stage::Scene::personnel_screen;
+        case stage::phase::choose_shifts: return stage::Scene::shifts_screen;
+        case stage::phase::choose_stations: return stage::Scene::station_screen;
+        case stage::phase::choose_messages: return stage::Scene::message_screen;
         default:
             // Back to the grid; the grid still stands when it was the last screen.
-            return st.model.prev_screen_id == schedule::screen_grid ? shell::Scene::function_key_bar
-                                                                    : shell::Scene::draw_grid;
+            return st.model.prev_screen_id == schedule::screen_grid ? stage::Scene::function_key_bar
+                                                                    : stage::Scene::draw_grid;
     }
 }
 

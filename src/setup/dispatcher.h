@@ -1,11 +1,11 @@
 // The screen dispatcher and the changes menu of the set-up tour.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 
-shell::Scene run_dispatcher(shell::Demo& demo);
+stage::Scene run_dispatcher(stage::Demo& demo);
 
 }  // namespace setup

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup/frames.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace setup {
 namespace {
@@ -52,46 +53,46 @@ std::optional<char> choice_of(char key) {
 
 }  // namespace
 
-void draw_menu(shell::Demo& demo, int highlight) {
+void draw_menu(stage::Demo& demo, int highlight) {
     auto& con = demo.con;
     const char lit = letter_at(highlight_order, highlight);
-    con.color(11, 1);
+    con.color(stage::pc::light_cyan, stage::pc::blue);
     con.locate(5, item_col);
     con.print(menu_title);
     for (const auto& item : menu_items) {
         const bool on = lit != 0 && item.letter == lit;
         const int bg = on ? 7 : 1;
-        con.color(on ? 0 : 7, bg);
+        con.color(on ? stage::pc::black : stage::pc::white, bg);
         con.locate(item.row, item_col);
         con.print(item.text);
-        con.color(15, bg);
+        con.color(stage::pc::bright_white, bg);
         con.locate(item.row, item_col + 1);
         con.print(std::string(1, item.letter));
     }
-    con.color(10, 1);
+    con.color(stage::pc::light_green, stage::pc::blue);
     con.locate(13, 30);
     con.print(menu_prompt);
-    shell::wait_ticks(demo, 20);
-    con.color_fg(15);
+    stage::wait_ticks(demo, 20);
+    con.color_fg(stage::pc::bright_white);
     con.print_line(lit != 0 ? std::string(1, lit) : std::string());
-    shell::wait_ticks(demo, 20);
+    stage::wait_ticks(demo, 20);
 }
 
-std::optional<char> read_menu_key(shell::Demo& demo) {
+std::optional<char> read_menu_key(stage::Demo& demo) {
     auto& con = demo.con;
     auto& setup = demo.state.setup;
     con.cursor(false);
-    menu_frame(con);
+    stage::menu_frame(con);
     draw_menu(demo, setup.menu_visits);
     setup.key_index = static_cast<std::int16_t>(setup.key_index + 1);
     const std::optional<char> choice = choice_of(letter_at(scripted_keys, setup.key_index));
     if (!choice) {
         // The echo ended its line, so this stands at the start of row 14.
-        con.color(15, 1);
+        con.color(stage::pc::bright_white, stage::pc::blue);
         con.print_line(out_of_bounds);
-        menu_frame(con);
+        stage::menu_frame(con);
     }
-    shell::wait_ticks(demo, 5);
+    stage::wait_ticks(demo, 5);
     return choice;
 }
 

@@ -5,19 +5,19 @@
 
 #include <optional>
 
-#include "shell/demo.h"
+#include "stage/demo.h"
 
 namespace setup {
 
 // Draws the menu texts into the menu frame with item `highlight` (1 to 5)
 // highlighted, then echoes its letter after the prompt; any other index
 // highlights and echoes nothing. Waits 20 ticks before and after the echo.
-void draw_menu(shell::Demo& demo, int highlight);
+void draw_menu(stage::Demo& demo, int highlight);
 
 // Frames and draws the menu for the current visit, then takes the next
 // scripted key. Returns the key's choice code ('A' to 'E'); a key outside
 // the menu prints "KEY OUT OF BOUNDS" and frames an empty menu again.
 // Waits 5 ticks at the end.
-std::optional<char> read_menu_key(shell::Demo& demo);
+std::optional<char> read_menu_key(stage::Demo& demo);
 
 }  // namespace setup

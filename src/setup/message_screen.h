@@ -1,11 +1,11 @@
 // The message screen: the message list and the scripted change of message 1.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 
-shell::Scene run_message_screen(shell::Demo& demo);
+stage::Scene run_message_screen(stage::Demo& demo);
 
 }  // namespace setup

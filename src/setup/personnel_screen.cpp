@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "console/number_format.h"
-#include "setup/frames.h"
 #include "setup/screen_parts.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -41,14 +43,11 @@ constexpr int closing_break = 59;  // the blank after "each" starts row 16
 static_assert(actions.size() == 73 && closing_text.size() == 115 &&
               closing_text[closing_break - 1] == ' ');
 
-constexpr std::int16_t screen_list = 2500;
-constexpr std::int16_t screen_list_prev = 2100;
-constexpr std::int16_t screen_ask_number = 2571;
 
 // Prints one list slot at `col`: the number and the first `width`
 // characters of that person's name. Slots past the person table show
 // nothing, so they are neither read nor written.
-void print_slot(shell::Demo& demo, int col, int person, std::size_t width) {
+void print_slot(stage::Demo& demo, int col, int person, std::size_t width) {
     if (person > schedule::max_people) return;
     auto& con = demo.con;
     con.tab(col);
@@ -58,19 +57,18 @@ void print_slot(shell::Demo& demo, int col, int person, std::size_t width) {
 
 // Clears the screen and lists the people column by column; on the redraw
 // the name of person 1 blinks and the marker becomes "undone".
-void draw_list(shell::Demo& demo) {
+void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& marker = demo.state.setup.pass_marker;
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.cls();
     title_rule(con, 2, 8, 72, 27, title);
-    m.prev_screen_id = screen_list_prev;
-    m.screen_id = screen_list;
-    on_normal(demo, 10);
+    stage::show_screen_after(m, schedule::screen_personnel, schedule::screen_personnel_menu);
+    stage::on_normal(demo, stage::pc::light_green);
     con.locate(5, 1);
     con.print_line(header);
-    normal_colour(demo);
+    stage::normal_colours(demo);
 
     const int count = std::clamp<int>(m.person_count, 0, schedule::max_people);
     const int r = count / 4 + 1;
@@ -83,11 +81,11 @@ void draw_list(shell::Demo& demo) {
         con.tab(2);
         con.print_number(i);
         if (marker == "done") {
-            on_normal(demo, 27);
+            stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
             marker = "undone";
         }
         con.print(std::string_view(m.person_name[static_cast<std::size_t>(i)]).substr(0, 16));
-        normal_colour(demo);
+        stage::normal_colours(demo);
         print_slot(demo, 21, r + i, 16);
         blank_unused(2 * r + i);
         print_slot(demo, 41, 2 * r + i, 15);
@@ -102,96 +100,96 @@ void draw_list(shell::Demo& demo) {
 // and types the new name, storing it under that number. Returns false when
 // the schedule holds nobody to replace: the script has no other number to
 // offer, so asking again would never end.
-bool replace_person(shell::Demo& demo) {
+bool replace_person(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
-    normal_colour(demo);
-    blanks(con, 19, 6, 40);
+    stage::normal_colours(demo);
+    stage::blank_run(con, 19, 6, 40);
     con.locate(19, 6);
     con.print_line(actions);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     for (auto [col, letter] : {std::pair{11, "D"}, std::pair{22, "R"}, std::pair{34, "A"}}) {
         con.locate(19, col);
         con.print(letter);
     }
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(20, 10);
     con.print_line(arrows_hint);
-    lower_box(con);
+    stage::lower_box(con);
     status_bar(demo, keys_bar);
 
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(13, 10);
-    shell::type_text(demo, explain_entry, 2);
-    shell::pause_check(demo);
+    stage::type_text(demo, explain_entry, 2);
+    stage::pause_check(demo);
     con.locate(14, 10);
-    shell::type_text(demo, explain_files, 2);
-    shell::pause_check(demo);
+    stage::type_text(demo, explain_files, 2);
+    stage::pause_check(demo);
 
-    con.color(0, 7);
+    con.color(stage::pc::black, stage::pc::white);
     con.locate(19, 22);
     con.print_line("Replace");
-    normal_colour(demo);
+    stage::normal_colours(demo);
     wait_then_check(demo, 20);
 
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 6);
     con.print(ask_number);
     wait_then_check(demo, 20);
     status_bar(demo, escape_bar);
-    set_screen_id(m, screen_ask_number);
-    on_normal(demo, 15);
+    stage::show_screen(m, schedule::screen_personnel_number);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 25);
     con.print(number_typed);
     wait_then_check(demo, 20);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(23, 6);
     con.print_line(name_line);
 
     const int number = console::rounded_value(number_typed);
     if (number < 1 || number > std::min<int>(m.person_count, schedule::max_people)) {
-        blanks(con, 22, 46, 3);
+        stage::blank_run(con, 22, 46, 3);
         con.print_line("");
         return false;
     }
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 11);
     con.print_line("name");
     m.person_name[static_cast<std::size_t>(number)] = name_stored;
     con.locate(23, 19);
-    shell::wait_ticks(demo, 2);
-    shell::type_text(demo, name_typed, 2);
+    stage::wait_ticks(demo, 2);
+    stage::type_text(demo, name_typed, 2);
     wait_then_check(demo, 20);
     return true;
 }
 
 // The closing pass after the redraw: the narration about the complete
 // schedule in the middle box, split over rows 14 and 16.
-void close_screen(shell::Demo& demo) {
+void close_screen(stage::Demo& demo) {
     auto& con = demo.con;
     demo.state.setup.pass_marker.clear();
-    middle_box(con);
-    for (int row = 14; row <= 16; ++row) blanks(con, row, 10, 65);
-    on_normal(demo, 15);
+    stage::middle_box(con);
+    for (int row = 14; row <= 16; ++row) stage::blank_run(con, row, 10, 65);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(14, 11);
-    shell::type_text(demo, closing_text, 2,
-                     shell::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
+    stage::type_text(demo, closing_text, 2,
+                     stage::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
     wait_then_check(demo, 40);
 }
 
 }  // namespace
 
-shell::Scene run_personnel_screen(shell::Demo& demo) {
+stage::Scene run_personnel_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
         draw_list(demo);
         if (marker == "undone") {
             close_screen(demo);
-            return shell::Scene::dispatcher;
+            return stage::Scene::dispatcher;
         }
         if (!replace_person(demo)) {
             marker.clear();
-            return shell::Scene::dispatcher;
+            return stage::Scene::dispatcher;
         }
         marker = "done";
     }

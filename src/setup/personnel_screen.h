@@ -1,11 +1,11 @@
 // The personnel changes screen: the list of people and the scripted Replace.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 
-shell::Scene run_personnel_screen(shell::Demo& demo);
+stage::Scene run_personnel_screen(stage::Demo& demo);
 
 }  // namespace setup

@@ -3,58 +3,44 @@
 
 #include <string>
 
-#include "shell/narrator.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
 
 namespace setup {
 
-void normal_colour(shell::Demo& demo) {
-    demo.con.color(demo.state.model.text_fg, demo.state.model.text_bg);
-}
-
-void on_normal(shell::Demo& demo, int fg) { demo.con.color(fg, demo.state.model.text_bg); }
-
-void blanks(console::Console& con, int row, int col, int count) {
-    con.locate(row, col);
-    con.print(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 void title_rule(console::Console& con, int row, int first, int last, int title_col,
                 std::string_view title) {
-    con.color(11, 1);
+    con.color(stage::pc::light_cyan, stage::pc::blue);
     con.locate(row, first);
     con.print(std::string(static_cast<std::size_t>(last - first + 1), static_cast<char>(205)));
     con.locate(row, title_col, false);
     con.print_line(title);
 }
 
-void print_marked(shell::Demo& demo, std::string_view lead, std::string_view word,
+void print_marked(stage::Demo& demo, std::string_view lead, std::string_view word,
                   std::string_view tail, console::End end) {
     demo.con.print(lead);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     demo.con.print(word);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     demo.con.print(tail, end);
 }
 
-void wait_then_check(shell::Demo& demo, int ticks) {
-    shell::wait_ticks(demo, ticks);
-    shell::pause_check(demo);
+void wait_then_check(stage::Demo& demo, int ticks) {
+    stage::wait_ticks(demo, ticks);
+    stage::pause_check(demo);
 }
 
-void set_screen_id(schedule::ScheduleModel& m, std::int16_t id) {
-    m.prev_screen_id = m.screen_id;
-    m.screen_id = id;
-}
 
 void bar(console::Console& con, std::string_view text) {
-    con.color(0, 11);
+    con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(25, 6);
     con.print(text);
 }
 
-void status_bar(shell::Demo& demo, std::string_view text) {
+void status_bar(stage::Demo& demo, std::string_view text) {
     bar(demo.con, text);
-    normal_colour(demo);
+    stage::normal_colours(demo);
 }
 
 }  // namespace setup

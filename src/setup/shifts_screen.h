@@ -1,11 +1,11 @@
 // The shifts screen: the shift table and the scripted redefinition of code A.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 
-shell::Scene run_shifts_screen(shell::Demo& demo);
+stage::Scene run_shifts_screen(stage::Demo& demo);
 
 }  // namespace setup

@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "console/number_format.h"
-#include "setup/frames.h"
 #include "setup/screen_parts.h"
-#include "shell/narrator.h"
+#include "stage/frames.h"
+#include "stage/narrator.h"
+#include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace setup {
 namespace {
@@ -29,37 +31,37 @@ constexpr std::string_view name_typed = "Cashier";
 // symbol, abbreviation (rewritten from its name) and name, the "(no
 // department)" row and the function-key bar. While the pass marker is
 // "done" the first name printed blinks and the marker is emptied.
-void draw_list(shell::Demo& demo) {
+void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& marker = demo.state.setup.pass_marker;
     con.locate(4, 22, false);
     con.print(list_intro);
-    on_normal(demo, 10);
+    stage::on_normal(demo, stage::pc::light_green);
     con.locate(6, 25, false);
     con.print(header);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     const int count = std::clamp<int>(m.station_count, 0, schedule::max_stations);
     for (int n = 1; n <= count; ++n) {
         const auto idx = static_cast<std::size_t>(n);
         m.station_abbrev[idx] = m.station_name[idx].substr(0, 2);
         con.print_line("");
-        on_normal(demo, 10);
+        stage::on_normal(demo, stage::pc::light_green);
         con.locate(n + 7, 25);
         con.print_number(n);
-        normal_colour(demo);
+        stage::normal_colours(demo);
         con.print("    ");
         con.print(std::string(1, schedule::station_symbol(n)));
         con.print("       ");
         con.print(m.station_abbrev[idx]);
         con.tab(48);
         if (marker == "done") {
-            on_normal(demo, 27);
+            stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
             con.print(m.station_name[idx]);
             marker.clear();
         } else {
             con.print_line(m.station_name[idx]);
-            normal_colour(demo);
+            stage::normal_colours(demo);
         }
     }
     con.locate(count + 8, 25);
@@ -75,37 +77,37 @@ void draw_list(shell::Demo& demo) {
 
 // The scripted change: explains the screen, selects station 1 and types
 // its new name, then marks the screen done for the redraw.
-void rename_station(shell::Demo& demo) {
+void rename_station(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
     auto& setup = demo.state.setup;
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.locate(16, 13, false);
-    shell::type_text(demo, explain_first, 2);
+    stage::type_text(demo, explain_first, 2);
     con.locate(17, 13, false);
-    shell::type_text(demo, explain_second, 2);
+    stage::type_text(demo, explain_second, 2);
     wait_then_check(demo, 20);
-    shell::wait_ticks(demo, 2);
+    stage::wait_ticks(demo, 2);
     con.cursor(false);
-    blanks(con, 16, 10, 67);
-    blanks(con, 17, 10, 67);
+    stage::blank_run(con, 16, 10, 67);
+    stage::blank_run(con, 17, 10, 67);
 
     con.locate(16, 22, false);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     print_marked(demo, "Press ", "  Number ", " of Station to change ");
-    set_screen_id(m, schedule::screen_stations);
+    stage::show_screen(m, schedule::screen_stations);
     wait_then_check(demo, 10);
     con.key_off();
     con.locate(16, 59, false);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     con.print_line(station_typed);
-    normal_colour(demo);
+    stage::normal_colours(demo);
     wait_then_check(demo, 10);
     setup.selected_station = static_cast<std::int16_t>(console::rounded_value(station_typed));
 
     con.locate(18, 22, true);
     con.print(std::string(57, ' '));
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.locate(18, 22);
     print_marked(demo, "Type the ", "Name", " of station ");
     wait_then_check(demo, 10);
@@ -113,10 +115,10 @@ void rename_station(shell::Demo& demo) {
     status_bar(demo, escape_bar);
 
     con.locate(18, 48, true);
-    on_normal(demo, 15);
+    stage::on_normal(demo, stage::pc::bright_white);
     m.station_name[1] = name_typed;
-    shell::type_text(demo, name_typed, 2);
-    shell::wait_ticks(demo, 10);
+    stage::type_text(demo, name_typed, 2);
+    stage::wait_ticks(demo, 10);
     if (setup.selected_station >= 1 && setup.selected_station <= schedule::max_stations)
         m.station_name[static_cast<std::size_t>(setup.selected_station)] = name_typed;
     setup.pass_marker = "done";
@@ -127,12 +129,12 @@ void rename_station(shell::Demo& demo) {
 
 }  // namespace
 
-shell::Scene run_station_screen(shell::Demo& demo) {
+stage::Scene run_station_screen(stage::Demo& demo) {
     auto& con = demo.con;
     con.cls();
-    normal_colour(demo);
+    stage::normal_colours(demo);
     con.cls();
-    full_screen_block_frame(con);
+    stage::full_screen_block_frame(con);
     con.locate(1, 26, false);
     con.print(std::string(29, ' '));  // a gap in the frame's top edge
     con.locate(2, 27, false);
@@ -143,7 +145,7 @@ shell::Scene run_station_screen(shell::Demo& demo) {
         draw_list(demo);  // below the unchanged title
     }
     wait_then_check(demo, 40);
-    return shell::Scene::dispatcher;
+    return stage::Scene::dispatcher;
 }
 
 }  // namespace setup

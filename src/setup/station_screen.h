@@ -1,11 +1,11 @@
 // The department/station screen: the station list and the scripted rename.
 #pragma once
 
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace setup {
 
-shell::Scene run_station_screen(shell::Demo& demo);
+stage::Scene run_station_screen(stage::Demo& demo);
 
 }  // namespace setup

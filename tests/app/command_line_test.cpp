@@ -44,6 +44,9 @@ TEST(CommandLine, StatusAndMessages) {
         {{"--headless", "--record", "/nonexistent/x.cast"}, 1, "",
          "dutyplanner-demo: cannot write recording /nonexistent/x.cast: No such file or directory\n"},
         {{"--headless", "--keys", "0:NOPE"}, 2, "", "dutyplanner-demo: unknown key in key script item '0:NOPE'" + hint},
+        {{"--start-at", "intermission"}, 2, "",
+         "dutyplanner-demo: unknown chapter 'intermission' (chapters: 1 opening, 2 loading, 3 grid, 4 personnel, 5 shifts, 6 departments, 7 messages, 8 editing, 9 analysis, 10 master, 11 comparison, 12 corrections, 13 contact)" + hint},
+        {{"--headless", "--start-at", "contact", "--kiosk"}, 0, "", ""},
     };
     for (const auto& c : cases) {
         std::string line;

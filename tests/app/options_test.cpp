@@ -54,6 +54,17 @@ TEST(Options, AcceptedForms) {
         {{"--version"}, [](const Options& o) { return o.version; }},
         {{"--speed", "2", "--speed", "3"}, [](const Options& o) { return o.speed == 3.0; }},  // the last one counts
         {{"--", }, [](const Options& o) { return !o.headless; }},
+        // Chapters by number, name or label, in any case.
+        {{"--start-at", "3"}, [](const Options& o) { return o.start_at == 2; }},
+        {{"--start-at", "grid"}, [](const Options& o) { return o.start_at == 2; }},
+        {{"--start-at=The Master Schedule"}, [](const Options& o) { return o.start_at == 9; }},
+        {{"--start-at", "CONTACT"}, [](const Options& o) { return o.start_at == 12; }},
+        {{"--start-at", "1"}, [](const Options& o) { return o.start_at == 0 && o.script.size() == 1; }},
+        // Run ahead or as a kiosk, a headless run presses no key unless told.
+        {{"--headless", "--start-at", "13"}, [](const Options& o) { return o.start_at == 12 && o.script.empty(); }},
+        {{"--kiosk"}, [](const Options& o) { return o.kiosk && !o.passes && o.script.empty(); }},
+        {{"--headless", "--kiosk", "--keys", "5:A"}, [](const Options& o) { return o.kiosk && o.script.size() == 1; }},
+        {{"--kiosk", "--passes", "3"}, [](const Options& o) { return o.passes == 3; }},
     };
     for (const auto& c : cases) {
         const auto r = app::parse_options(c.args);
@@ -63,6 +74,7 @@ TEST(Options, AcceptedForms) {
 }
 
 TEST(Options, RefusedWithAMessage) {
+    const std::string chapters = "(chapters: 1 opening, 2 loading, 3 grid, 4 personnel, 5 shifts, 6 departments, 7 messages, 8 editing, 9 analysis, 10 master, 11 comparison, 12 corrections, 13 contact)";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -92,6 +104,15 @@ TEST(Options, RefusedWithAMessage) {
         {{"--headless=1"}, "option '--headless' takes no value"},
         {{"--keys", "0:SPACE"}, "option '--keys' works only with --headless"},
         {{"--headless", "--keys", "x"}, "bad key script item 'x' (expected TICK:KEY)"},
+        {{"--start-at", "intermission"}, "unknown chapter 'intermission' " + chapters},
+        {{"--start-at", "0"}, "unknown chapter '0' " + chapters},
+        {{"--start-at", "14"}, "unknown chapter '14' " + chapters},
+        {{"--start-at", "the"}, "unknown chapter 'the' " + chapters},
+        {{"--start-at"}, "option '--start-at' needs a value"},
+        {{"--passes", "2"}, "option '--passes' works only with --kiosk"},
+        {{"--kiosk", "--passes", "0"}, "invalid number of passes '0' (a whole number from 1 to 1000000)"},
+        {{"--kiosk", "--passes", "2x"}, "invalid number of passes '2x' (a whole number from 1 to 1000000)"},
+        {{"--kiosk=yes"}, "option '--kiosk' takes no value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(app::parse_options(c.args).error, c.message) << joined(c.args);

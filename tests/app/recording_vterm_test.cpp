@@ -5,100 +5,19 @@
 
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/program.h"
-#include "console/cp437.h"
+#include "cast_reader.h"
 #include "headless.h"
 #include "sample_data.h"
 #include "vterm_emulator.h"
 
 namespace {
 
-struct Event {
-    double time;
-    std::string data;
-};
-
-struct Cast {
-    std::string header;
-    std::vector<Event> events;
-    std::string error;  // first problem met while reading, "" when valid
-};
-
-// Reads a JSON string literal at s[i] (the opening quote) into bytes.
-bool read_json_string(const std::string& s, std::size_t& i, std::string& out) {
-    if (i >= s.size() || s[i] != '"') return false;
-    for (++i; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
-            ++i;
-            return true;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) return false;  // raw controls are not JSON
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (++i >= s.size()) return false;
-        switch (s[i]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'u': {
-                if (i + 4 >= s.size()) return false;
-                const auto cp = static_cast<char32_t>(std::stoul(s.substr(i + 1, 4), nullptr, 16));
-                if (cp >= 0xD800 && cp <= 0xDFFF) return false;  // the recorder never needs surrogates
-                console::append_utf8(out, cp);
-                i += 4;
-                break;
-            }
-            default: return false;
-        }
-    }
-    return false;
-}
-
-// Parses a recording: one header object, then `[time, "o", data]` lines.
-Cast read_cast(const std::string& text) {
-    Cast cast;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, cast.header) || cast.header.empty() || cast.header.front() != '{' || cast.header.back() != '}') {
-        cast.error = "no header line";
-        return cast;
-    }
-    while (std::getline(in, line)) {
-        Event e{};
-        std::size_t used = 0;
-        if (line.size() < 2 || line[0] != '[') {
-            cast.error = "not an event: " + line.substr(0, 40);
-            return cast;
-        }
-        e.time = std::stod(line.substr(1), &used);
-        std::size_t i = 1 + used;
-        const std::string kind = ", \"o\", ";
-        if (line.compare(i, kind.size(), kind) != 0) {
-            cast.error = "not an output event: " + line.substr(0, 40);
-            return cast;
-        }
-        i += kind.size();
-        if (!read_json_string(line, i, e.data) || line.substr(i) != "]") {
-            cast.error = "bad data string: " + line.substr(0, 40);
-            return cast;
-        }
-        cast.events.push_back(std::move(e));
-    }
-    return cast;
-}
+using dptest::Cast;
 
 // Records a headless pass in the current directory with the default key
 // script at `speed`.
@@ -107,7 +26,7 @@ Cast record_pass(const dptest::TempDir& dir, const std::string& speed) {
     const auto parsed = app::parse_options({"--headless", "--speed", speed, "--record", path});
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(app::run_program(parsed.options), 0);
-    return read_cast(dptest::read_file(path));
+    return dptest::read_cast(dptest::read_file(path));
 }
 
 TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {
@@ -125,7 +44,7 @@ TEST(RecordingVterm, HeadlessPassReadsBackAndReplaysToTheFinalScreen) {
     demo.key(0, " ");
     std::set<std::int64_t> present_ticks;
     demo.backend.add_observer([&](const console::Screen&, std::int64_t tick) { present_ticks.insert(tick); });
-    demo.run(shell::Scene::startup);
+    demo.run(stage::Scene::startup);
 
     double last = 0;
     for (const auto& e : cast.events) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame_query.h"
-#include "shell/closing.h"
+#include "opening_closing/closing.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(ScreenDump, FrameNeedsEveryTextAndATickAfterTheLimit) {
 TEST(ScreenDump, FindsTheNthMatchingFrameOfTheRunOrNothing) {
     FrameQuery prompt;
     prompt.texts = {{21, 25, "Run demo again"}};
-    const auto found = screen_dump::find_frame(prompt, shell::Scene::contact_screen);
+    const auto found = screen_dump::find_frame(prompt, stage::Scene::contact_screen);
     ASSERT_TRUE(found);
     EXPECT_GT(found->tick, 0);
     EXPECT_EQ(found->screen.raw_row(), 21);
@@ -106,23 +106,23 @@ TEST(ScreenDump, FindsTheNthMatchingFrameOfTheRunOrNothing) {
 
     // The prompt is presented once before the run waits for a key that never comes.
     prompt.nth = 2;
-    EXPECT_FALSE(screen_dump::find_frame(prompt, shell::Scene::contact_screen));
+    EXPECT_FALSE(screen_dump::find_frame(prompt, stage::Scene::contact_screen));
 
     // The contact screen types its lines, so a text once shown stays in many frames.
     FrameQuery typed;
     typed.texts = {{12, 0, "You"}};
-    const auto first = screen_dump::find_frame(typed, shell::Scene::contact_screen);
+    const auto first = screen_dump::find_frame(typed, stage::Scene::contact_screen);
     typed.nth = 5;
-    const auto fifth = screen_dump::find_frame(typed, shell::Scene::contact_screen);
+    const auto fifth = screen_dump::find_frame(typed, stage::Scene::contact_screen);
     ASSERT_TRUE(first && fifth);
     EXPECT_GT(fifth->tick, first->tick);
     typed.nth = 1;
     typed.after_tick = first->tick;
-    const auto later = screen_dump::find_frame(typed, shell::Scene::contact_screen);
+    const auto later = screen_dump::find_frame(typed, stage::Scene::contact_screen);
     ASSERT_TRUE(later);
     EXPECT_GT(later->tick, first->tick);
     typed.after_tick = found->tick;
-    EXPECT_FALSE(screen_dump::find_frame(typed, shell::Scene::contact_screen));
+    EXPECT_FALSE(screen_dump::find_frame(typed, stage::Scene::contact_screen));
 }
 
 TEST(ScreenDumpArgs, GoodCommandLines) {

@@ -1,6 +1,9 @@
 // The tick delay on both clocks, and the key script.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
@@ -66,10 +69,12 @@ TEST(RealClock, DeadlinesComeFromTheTickCountAndAreMonotonic) {
     EXPECT_EQ(clock.tick_ns(182), 10'000'000'000);  // 182 ticks are exactly 10 s
     console::RealClock fast(100.0);
     EXPECT_EQ(fast.tick_ns(182), 100'000'000);
-    // Sleeping to the next tick lands on it, however soon it comes.
+    // Sleeping to the next tick's deadline lands on that tick, however soon it comes.
     console::RealClock quick(50.0);
     std::int64_t t = quick.now();
-    quick.sleep_until(t + 1);
+    const timespec next = quick.deadline(t + 1);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+    }
     EXPECT_GE(quick.now(), t + 1);
 }
 

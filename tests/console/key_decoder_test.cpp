@@ -218,6 +218,7 @@ TEST(KeyDecoder, InvalidUtf8IsConsumedAndNeverBecomesASteeringKey) {
         {"surrogate", "\xed\xa0\x80", unknown},
         {"overlong Enter", "\xe0\x80\x8d", unknown},
         {"overlong SPACEBAR", "\xe0\x80\xa0", unknown},
+        {"overlong e acute, a code page 437 letter", "\xe0\x83\xa9", unknown},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", unknown},
     };
     for (const auto& c : forms) {

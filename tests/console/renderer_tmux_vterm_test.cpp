@@ -18,7 +18,7 @@
 #include "headless.h"
 #include "pty_program.h"
 #include "sample_data.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 #include "vterm_emulator.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::vector<Check> pass_with_checks(console::RenderOptions options, std::size_t 
         if (frames++ % every == 0) checks.push_back({stream.size(), s});
         last = s;
     });
-    h.run(shell::Scene::startup);
+    h.run(stage::Scene::startup);
     checks.push_back({stream.size(), last});
     return checks;
 }

@@ -193,6 +193,15 @@ TEST(TerminalPty, BackendQueuesKeysTypedDuringADelayAndDrawsOnPresent) {
         backend.wait_for_key();
         EXPECT_EQ(backend.poll_key(), "\x1b");
 
+        // A timed wait ends at its tick when no key comes, and as soon as one waits.
+        const std::int64_t until = backend.now() + 3;
+        EXPECT_FALSE(backend.wait_for_key_until(until));
+        EXPECT_GE(backend.now(), until);
+        ASSERT_EQ(write(master, "z", 1), 1);
+        EXPECT_TRUE(backend.wait_for_key_until(backend.now() + 100'000));
+        EXPECT_LT(backend.now(), until + 100'000);
+        EXPECT_EQ(backend.poll_key(), "z");
+
         fcntl(master, F_SETFL, O_NONBLOCK);
         char buf[4096];
         while (read(master, buf, sizeof buf) > 0) {

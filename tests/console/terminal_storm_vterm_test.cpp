@@ -26,7 +26,7 @@ console::Screen prompt_screen() {
     dptest::copy_sample_weeks(dir.path());
     dptest::HeadlessDemo h;
     h.key(0, " ");
-    h.run(shell::Scene::startup);
+    h.run(stage::Scene::startup);
     return h.screen();
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "headless.h"
-#include "shell/closing.h"
-#include "shell/scene_sequence.h"
+#include "opening_closing/closing.h"
+#include "app/scene_sequence.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         });
     }
     // Runs until the key script is exhausted (the run-again prompt's wait).
-    void run() { h.run(shell::Scene::startup); }
+    void run() { h.run(stage::Scene::startup); }
     // Hashes and relative ticks of the frames from index `from` to `to`.
     std::vector<std::pair<std::int64_t, std::uint64_t>> pass(std::size_t from, std::size_t to) const {
         std::vector<std::pair<std::int64_t, std::uint64_t>> out;
@@ -158,7 +158,7 @@ TEST_F(FullPass, MilestonesOfOnePass) {
     }
 
     // The pass ends at the run-again prompt.
-    EXPECT_EQ(row_text(h.screen(), 21, 25, 35), shell::run_again_text);
+    EXPECT_EQ(row_text(h.screen(), 21, 25, 35), opening_closing::run_again_text);
     EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
 
@@ -211,7 +211,7 @@ TEST_F(FullPass, EnterInEveryStageAbandonsAndRestartsCleanly) {
         run_h.key(middle, "\r");
         run_h.key(middle, "R");
         run_h.key(middle, " ");
-        run_h.run(shell::Scene::startup);
+        run_h.run(stage::Scene::startup);
         ASSERT_GT(got.size(), clean.size());
         const std::size_t from = got.size() - clean.size();
         EXPECT_LT(got[from - 1].tick, reference.back().tick) << "abandoned before the end";

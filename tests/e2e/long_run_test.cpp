@@ -14,7 +14,7 @@
 
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/scene_sequence.h"
+#include "app/scene_sequence.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DP_ASAN 1
@@ -101,7 +101,7 @@ TEST(LongRun, AThousandPassesShowTheSameFramesInFlatMemoryAndConstantStack) {
         mix(r.digest, dptest::frame_hash(s));
         ++r.frames;
     });
-    shell::run_demo_on(backend);
+    app::run_demo_on(backend);
 
     ASSERT_EQ(record.size(), static_cast<std::size_t>(passes));
     ASSERT_GT(record[0].frames, 1000u);

@@ -16,8 +16,8 @@
 #include "console/key_decoder.h"
 #include "headless.h"
 #include "sample_data.h"
-#include "shell/opening_texts.h"
-#include "shell/scene_sequence.h"
+#include "opening_closing/opening_texts.h"
+#include "app/scene_sequence.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ public:
         return key;
     }
     void wait_for_key() override { inner_.wait_for_key(); }
+    bool wait_for_key_until(std::int64_t tick) override { return inner_.wait_for_key_until(tick); }
     void present(const console::Screen& s) override { inner_.present(s); }
     void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
 
@@ -53,17 +54,17 @@ Pass run_pass(const std::vector<std::pair<std::int64_t, std::string>>& keys) {
     console::HeadlessBackend backend;
     for (const auto& [tick, key] : keys) backend.script().add(tick, key);
     Pass pass;
-    const std::string_view sentence = shell::intro_sentences[0].text;
+    const std::string_view sentence = opening_closing::intro_sentences[0].text;
     const std::string half(sentence.substr(0, sentence.size() / 2));
     backend.add_observer([&](const console::Screen& s, std::int64_t t) {
         pass.frames.emplace_back(t, dptest::frame_hash(s));
-        if (pass.mid_first_sentence < 0 && dptest::row_text(s, shell::intro_sentences[0].row, shell::intro_col,
+        if (pass.mid_first_sentence < 0 && dptest::row_text(s, opening_closing::intro_sentences[0].row, opening_closing::intro_col,
                                                             static_cast<int>(sentence.size())) ==
                                                half + std::string(sentence.size() - half.size(), ' '))
             pass.mid_first_sentence = t;
     });
     PollLog log(backend);
-    shell::run_demo_on(log);
+    app::run_demo_on(log);
     pass.polls = std::move(log.polls);
     return pass;
 }

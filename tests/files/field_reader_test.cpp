@@ -22,7 +22,10 @@ struct TextCase {
 TEST(FieldReader, SplitsBuffersIntoTextFields) {
     const std::vector<TextCase> cases = {
         {"blanks before a field are skipped", "   abc,  def", {"abc", "def"}},
-        {"trailing blanks of a plain field are dropped", "abc   ,def  \n", {"abc", "def"}},
+        {"blanks before a comma or line end belong to a plain field", "abc   ,def  \n", {"abc   ", "def  "}},
+        {"a shift text padded to 7 characters", "7:00   ,opening,8", {"7:00   ", "opening", "8"}},
+        {"blanks before CR LF, before CR, and at the end", "a \r\nb\t\rc  ", {"a ", "b\t", "c  "}},
+        {"a field of blanks alone is empty", "a,   ,b\n   \nc", {"a", "", "b", "", "c"}},
         {"quoted field keeps commas", "\"Doe, Jane\",x", {"Doe, Jane", "x"}},
         {"quoted field keeps its blanks", "\"  off  \"\n\"\"\n", {"  off  ", ""}},
         {"blanks after a closing mark", "\"a\"   ,\"b\"  \r\nc", {"a", "b", "c"}},
@@ -35,6 +38,8 @@ TEST(FieldReader, SplitsBuffersIntoTextFields) {
         {"Ctrl-Z ends the data", "a,b\x1a,c,d", {"a", "b"}},
         {"nothing at all", "", {}},
         {"255 characters fit", std::string(255, 'x'), {std::string(255, 'x')}},
+        {"255 characters fit with their blanks", std::string(250, 'x') + "     ,y",
+         {std::string(250, 'x') + "     ", "y"}},
         {"255 quoted characters fit", "\"" + std::string(255, 'x') + "\"", {std::string(255, 'x')}},
     };
     for (const auto& c : cases) {
@@ -69,6 +74,20 @@ TEST(FieldReader, ReadsSixteenBitIntegers) {
     EXPECT_TRUE(in.at_end());
 }
 
+// A number is read from the start of its field, so the blanks after its
+// digits, which a text field keeps, change nothing; nor do they count
+// towards the length of a text.
+TEST(FieldReader, ReadsIntegersFollowedByBlanks) {
+    const std::string input = "8   ,-5 \t\r\n42  \n7" + std::string(300, ' ') + "\n+3  ";
+    FieldReader in(input);
+    EXPECT_EQ(in.read_integer(), 8);
+    EXPECT_EQ(in.read_integer(), -5);
+    EXPECT_EQ(in.read_integer(), 42);
+    EXPECT_EQ(in.read_integer(), 7);
+    EXPECT_EQ(in.read_integer(), 3);
+    EXPECT_TRUE(in.at_end());
+}
+
 struct FaultCase {
     const char* name;
     std::string input;
@@ -86,12 +105,16 @@ TEST(FieldReader, RefusesFieldsItCannotRead) {
         {"quotation mark not closed", "x\n\"abc,\ndef", false, 1, "quotation mark not closed", 2},
         {"text after the closing mark", "\"Doe\" Jane", false, 0, "text after the closing quotation mark", 1},
         {"plain text over 255", std::string(256, 'x'), false, 0, "text longer than 255 characters", 1},
+        {"plain text over 255 with its blanks", std::string(250, 'x') + std::string(6, ' ') + ",y", false, 0,
+         "text longer than 255 characters", 1},
         {"quoted text over 255", "\"" + std::string(256, 'x') + "\"", false, 0, "text longer than 255 characters", 1},
         {"above 16 bits", "32768", true, 0, "32768 is outside -32768 to 32767", 1},
         {"below 16 bits", "-32769", true, 0, "-32769 is outside -32768 to 32767", 1},
         {"far above 16 bits", "99999999999999999999", true, 0, "99999999999999999999 is outside -32768 to 32767",
          1},
         {"letters", "1\n12a", true, 1, "\"12a\" is not a whole number", 2},
+        {"letters after blanks", "12  a,", true, 0, "\"12  a\" is not a whole number", 1},
+        {"blanks alone", "   ,", true, 0, "no number where one is due", 1},
         {"a sign alone", "-", true, 0, "\"-\" is not a whole number", 1},
         {"a decimal point", "8.5", true, 0, "\"8.5\" is not a whole number", 1},
         {"an empty field", ",", true, 0, "no number where one is due", 1},

@@ -33,7 +33,7 @@ struct LoaderTest : ::testing::Test {
     std::string load(const std::string& date) {
         hd.demo.state.model.file_date = date;
         try {
-            EXPECT_EQ(files::load_schedule(hd.demo), shell::Scene::draw_grid);
+            EXPECT_EQ(files::load_schedule(hd.demo), stage::Scene::draw_grid);
         } catch (const files::FileError& e) {
             return e.what();
         }

@@ -1,7 +1,8 @@
 // The two sample weeks: what the demonstration's story needs of them. The
 // week 09-09-99 is short of one evening person at the Floor on Sunday,
 // Monday and Tuesday against MASTER, and the three corrections on person
-// 15 (code "m", station ".") leave no morning or evening count different.
+// 15 (code "m", station ".") leave no morning or evening count different
+// and give the week the master's hours per day, per station and in total.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,10 +29,12 @@ ScheduleModel load(const std::string& name) {
 struct Counts {
     int am[8][6] = {};
     int pm[8][6] = {};
+    int day_hours[8] = {};
+    int station_hours[6] = {};
 };
 
-// Morning and evening people per day and station, as the analysis window
-// counts them.
+// Morning and evening people per day and station, and the hours per day and
+// per station, as the analysis window computes them.
 Counts count_people(const ScheduleModel& m) {
     dptest::HeadlessDemo h;
     h.start();
@@ -45,6 +48,8 @@ Counts count_people(const ScheduleModel& m) {
             c.am[d][st] = h.demo.state.model.am_count[d][st];
             c.pm[d][st] = h.demo.state.model.pm_count[d][st];
         }
+    for (int d = 1; d <= 7; ++d) c.day_hours[d] = h.demo.state.model.day_hours[d];
+    for (int st = 1; st <= 5; ++st) c.station_hours[st] = h.demo.state.model.station_hours[st];
     return c;
 }
 
@@ -67,6 +72,15 @@ TEST(SampleWeeks, TheWeekIsOneEveningFloorPersonShortOnSundayToTuesday) {
     EXPECT_EQ(differences(count_people(week), count_people(master)), expected);
 }
 
+// The scene's three corrections, made as the editor makes them: each shift
+// key moves the person's hours and the total by the difference.
+void correct_person_fifteen(ScheduleModel& week) {
+    for (int d = 1; d <= 3; ++d) {
+        schedule::replace_cell_code(week, d, 15, 'm');
+        schedule::set_cell_station(week, d, 15, '.');
+    }
+}
+
 TEST(SampleWeeks, ThreeCorrectionsOnPersonFifteenRemoveEveryDifference) {
     ScheduleModel week = load("09-09-99.SCH");
     const ScheduleModel master = load("MASTER.SCH");
@@ -79,14 +93,29 @@ TEST(SampleWeeks, ThreeCorrectionsOnPersonFifteenRemoveEveryDifference) {
         emptied.cell_station[d][15] = 32;
     }
     EXPECT_TRUE(differences(count_people(week), count_people(emptied)).empty());
-    for (int d = 1; d <= 3; ++d) {
-        schedule::replace_cell_code(week, d, 15, 'm');
-        schedule::set_cell_station(week, d, 15, '.');
-    }
+    correct_person_fifteen(week);
     EXPECT_TRUE(differences(count_people(week), count_people(master)).empty());
     EXPECT_GE(schedule::code_char(week.code_letter[45]), 97) << "\"m\" is an evening code";
     EXPECT_GT(week.shift_hours[45], 0);
     EXPECT_LE(week.person_hours[15], 40);
+}
+
+// "Now you have a schedule that meets your payroll budget targets": after the
+// corrections every hours figure on the screen equals the master's.
+TEST(SampleWeeks, ThreeCorrectionsGiveTheWeekTheMastersHours) {
+    ScheduleModel week = load("09-09-99.SCH");
+    ScheduleModel master = load("MASTER.SCH");
+    ASSERT_GE(week.person_count, 15);
+    schedule::recompute_hours(week);
+    schedule::recompute_hours(master);
+    correct_person_fifteen(week);
+    const Counts after = count_people(week);
+    const Counts goal = count_people(master);
+    for (int d = 1; d <= 7; ++d) EXPECT_EQ(after.day_hours[d], goal.day_hours[d]) << "day " << d;
+    for (int s = 1; s <= 5; ++s) EXPECT_EQ(after.station_hours[s], goal.station_hours[s]) << "station " << s;
+    EXPECT_EQ(week.total_hours, master.total_hours) << "the grid's total after the three keys";
+    schedule::recompute_hours(week);
+    EXPECT_EQ(week.total_hours, master.total_hours) << "the total on the next draw of the grid";
 }
 
 TEST(SampleWeeks, HoldWhatTheScreensShow) {

@@ -86,6 +86,23 @@ TEST(ScheduleReader, LoadsFilesWithinTheLimits) {
              EXPECT_EQ(m.code_in_use[60], "|");
              EXPECT_EQ(m.code_in_use[28], "\\");
          }},
+        {"plain_fields_with_trailing_blanks.SCH",
+         [](const ScheduleModel& m) {
+             EXPECT_EQ(m.person_count, 1);
+             EXPECT_EQ(m.person_name[1], "Doe   ");
+             EXPECT_EQ(m.person_extra[1], "#1 ");
+             EXPECT_EQ(m.shift_text[1], "7:00   ");
+             EXPECT_EQ(m.shift_extra[1], "open  ");
+             EXPECT_EQ(m.shift_hours[1], 8);
+             EXPECT_EQ(m.cell_code[1][1], "A");
+             EXPECT_EQ(m.cell_station[1][1], 42);
+             EXPECT_EQ(m.cell_station[7][1], 32);
+             EXPECT_EQ(m.message_text[1], "Hello store  ");
+             EXPECT_EQ(m.am_last_code, 90);
+             EXPECT_EQ(m.pm_first_code, 97);
+             const char* names[] = {"", "One ", "Two", "Three  ", "Four", "Five  "};
+             for (int s = 1; s <= 5; ++s) EXPECT_EQ(m.station_name[s], names[s]);
+         }},
         {"no_people.SCH",
          [](const ScheduleModel& m) {
              EXPECT_EQ(m.person_count, 0);
@@ -156,6 +173,8 @@ TEST(ScheduleReader, ReportsEveryFaultWithFileLineAndField) {
          "line 5, field 8 (cell code, person 1, Monday): cell code \"?\" is outside \"@\" to \"|\""},
         {"cell_code_above_bar.SCH",
          "line 5, field 8 (cell code, person 1, Monday): cell code \"}\" is outside \"@\" to \"|\""},
+        {"cell_code_with_trailing_blank.SCH",
+         "line 5, field 8 (cell code, person 1, Monday): cell code \"X \" is more than one character"},
         {"cell_code_two_characters.SCH",
          "line 5, field 8 (cell code, person 1, Monday): cell code \"AB\" is more than one character"},
         {"name_over_255_characters.SCH", "line 2, field 2 (name, person 1): text longer than 255 characters"},

@@ -8,7 +8,7 @@
 #include "schedule/grid.h"
 #include "schedule/grid_loop.h"
 #include "schedule_fixture.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         schedule::draw_grid(h.demo);
     }
     schedule::ScheduleModel& model() { return h.demo.state.model; }
-    schedule::EditorState& editor() { return h.demo.state.editor; }
+    stage::EditorState& editor() { return h.demo.state.editor; }
     const console::Screen& screen() const { return h.screen(); }
     // One key as the scene feeds it: a grid-loop cursor placement, then the key.
     void press(const char* key) {
@@ -241,7 +241,7 @@ TEST_F(EditorTest, PacingWaitsTwoTicksBeforeTheFirstKeyThenTenWithAPauseCheck) {
 
     h.demo.state.scene.script_step = 1;
     const auto t1 = h.tick();
-    EXPECT_THROW(schedule::pace_grid_loop(h.demo), shell::Abandon);
+    EXPECT_THROW(schedule::pace_grid_loop(h.demo), stage::Abandon);
     EXPECT_EQ(h.tick() - t1, 10);
 }
 
@@ -251,7 +251,7 @@ TEST_F(EditorTest, GridLoopPassPacesBeforeTheScene) {
     editor().cursor_col = 28;
     h.key(0, "\r");
     const auto t0 = h.tick();
-    EXPECT_THROW(schedule::grid_loop_pass(h.demo), shell::Abandon);
+    EXPECT_THROW(schedule::grid_loop_pass(h.demo), stage::Abandon);
     EXPECT_EQ(h.tick() - t0, 10);
     EXPECT_EQ(screen().raw_row(), 3);
     EXPECT_EQ(screen().raw_col(), 28);

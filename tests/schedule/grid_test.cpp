@@ -6,7 +6,7 @@
 #include "schedule/grid.h"
 #include "schedule/grid_layout.h"
 #include "schedule_fixture.h"
-#include "shell/function_key_bar.h"
+#include "schedule/function_key_bar.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ protected:
     }
     schedule::ScheduleModel& model() { return h.demo.state.model; }
     const console::Screen& screen() const { return h.screen(); }
-    shell::Scene draw() { return schedule::draw_grid(h.demo); }
+    stage::Scene draw() { return schedule::draw_grid(h.demo); }
     dptest::HeadlessDemo h;
 };
 
 TEST_F(GridTest, HeadingAndScreenNumber) {
     model().screen_id = 2470;
-    EXPECT_EQ(draw(), shell::Scene::function_key_bar);
+    EXPECT_EQ(draw(), stage::Scene::function_key_bar);
     EXPECT_EQ(row_text(screen(), 1, 1, 79), heading);
     for (int col : {1, 12, 75, 79}) {
         EXPECT_EQ(fg_at(screen(), 1, col), 7) << col;
@@ -177,7 +177,7 @@ TEST_F(GridTest, RefreshRewritesPersonHoursAndTotalOneColumnLeft) {
 TEST_F(GridTest, FunctionKeyBarThenGridEntry) {
     dptest::add_person(model(), "Ann", "AAAAAAA");
     draw();
-    EXPECT_EQ(shell::show_function_key_bar(h.demo), shell::Scene::grid_loop);
+    EXPECT_EQ(schedule::show_function_key_bar(h.demo), stage::Scene::grid_loop);
     EXPECT_EQ(row_text(screen(), 25, 1, 79), key_bar);
     for (int col : {1, 40, 79}) {
         EXPECT_EQ(fg_at(screen(), 25, col), 0);
@@ -195,9 +195,9 @@ TEST_F(GridTest, FunctionKeyBarThenGridEntry) {
 
 TEST_F(GridTest, SceneSequenceRunsFromTheDrawIntoTheGridLoop) {
     dptest::add_person(model(), "Ann", "AAAAAAA");
-    EXPECT_EQ(h.run(shell::Scene::draw_grid, shell::Scene::grid_loop), shell::Scene::grid_loop);
+    EXPECT_EQ(h.run(stage::Scene::draw_grid, stage::Scene::grid_loop), stage::Scene::grid_loop);
     EXPECT_EQ(row_text(screen(), 1, 1, 4), "NAME");
-    EXPECT_EQ(row_text(screen(), 25, 1, 79), shell::function_key_bar_text);
+    EXPECT_EQ(row_text(screen(), 25, 1, 79), schedule::function_key_bar_text);
     EXPECT_EQ(h.demo.state.editor.cursor_row, 2);
 }
 
@@ -208,7 +208,7 @@ TEST_F(GridTest, GridEntryTakesTheSavedRowOnceOneWasSaved) {
     ed.cursor_col = 40;
     ed.restore_cursor = 1;
     draw();
-    shell::show_function_key_bar(h.demo);
+    schedule::show_function_key_bar(h.demo);
     EXPECT_EQ(ed.cursor_row, 16);
     EXPECT_EQ(ed.cursor_col, 12);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "headless.h"
-#include "schedule/model.h"
+#include "stage/model.h"
 
 namespace dptest {
 

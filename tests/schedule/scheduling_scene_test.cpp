@@ -11,7 +11,7 @@
 #include "schedule/grid_band.h"
 #include "schedule/scene_texts.h"
 #include "schedule/scheduling_scene.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using dptest::bg_at;
 using dptest::blink_at;
 using dptest::fg_at;
 using dptest::row_text;
-using shell::Scene;
+using stage::Scene;
 
 class SchedulingScene : public ::testing::Test {
 protected:
@@ -44,11 +44,11 @@ protected:
     // The first frame that shows the resume prompt on row 25.
     const dptest::Frame* suspended_frame() const {
         return h.first_frame([](const dptest::Frame& f) {
-            return row_text(f.screen, 25, 1, 79) == shell::resume_prompt;
+            return row_text(f.screen, 25, 1, 79) == stage::resume_prompt;
         });
     }
     const console::Screen& screen() const { return h.screen(); }
-    schedule::SceneState& scene() { return h.demo.state.scene; }
+    stage::SceneState& scene() { return h.demo.state.scene; }
     // Fills columns col..col+len-1 of a row with ch in colour attr.
     void fill(int row, int col, int len, char ch, std::uint8_t attr = 0x4E) {
         for (int c = col; c < col + len; ++c)
@@ -179,7 +179,7 @@ TEST_F(SchedulingScene, SpacebarSuspendsTheSchedulingSentenceInItsMiddle) {
     EXPECT_EQ(held->tick, 22);
     EXPECT_EQ(row_text(held->screen, 20, 11, 11), "This is wh" + block);
     EXPECT_EQ(row_text(screen(), 21, 11, 58), schedule::scheduling_sentence.substr(57));
-    EXPECT_EQ(row_text(screen(), 25, 1, 79), shell::suspend_hint);
+    EXPECT_EQ(row_text(screen(), 25, 1, 79), stage::suspend_hint);
     EXPECT_EQ(h.tick(), 500 + 2 * (115 - 11));
 }
 
@@ -406,7 +406,7 @@ TEST_F(SchedulingScene, RestoringWithoutASavedBandLeavesTheScreen) {
 TEST_F(SchedulingScene, EnterAtAPauseCheckAbandonsTheStep) {
     h.key(0, "\r");
     set(86, 14, 0);
-    EXPECT_THROW(step(), shell::Abandon);
+    EXPECT_THROW(step(), stage::Abandon);
     EXPECT_EQ(scene().master_line, 0);
     EXPECT_EQ(scene().script_phase, 86);
 }

@@ -10,7 +10,7 @@
 #include "setup/personnel_screen.h"
 #include "setup/shifts_screen.h"
 #include "setup/station_screen.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 #include "tour_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using dptest::bg_at;
 using dptest::fg_at;
 using dptest::row_text;
-using shell::Scene;
+using stage::Scene;
 
 // Row of the highlighted item, or 0 when no item row has the white bar.
 int highlighted_row(const console::Screen& s) {
@@ -120,7 +120,7 @@ TEST(Menu, BlanksItsInsideInTheForegroundTheLastScreenLeftCurrent) {
     // screen's closing colour shows in the blank cells of the next menu.
     struct Case {
         const char* screen;
-        Scene (*run)(shell::Demo&);
+        Scene (*run)(stage::Demo&);
         int fg;
     };
     const Case cases[] = {
@@ -199,7 +199,7 @@ TEST(Dispatcher, EnterAtEitherPauseCheckAbandonsBeforeThePhaseMoves) {
         dptest::HeadlessDemo h;
         h.start();
         h.key(c.tick, "\r");
-        EXPECT_THROW(setup::run_dispatcher(h.demo), shell::Abandon) << c.tick;
+        EXPECT_THROW(setup::run_dispatcher(h.demo), stage::Abandon) << c.tick;
         EXPECT_EQ(h.demo.state.setup.menu_visits, c.visits_after) << c.tick;
         EXPECT_EQ(h.demo.state.scene.script_phase, 'A') << c.tick;
     }

@@ -18,7 +18,7 @@ struct Message : dptest::ScreenTest {
 };
 
 TEST_F(Message, ChangesMessageOneAndListsItInBrightWhite) {
-    EXPECT_EQ(setup::run_message_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(setup::run_message_screen(h.demo), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick() - t0, 124);
     const auto& s = h.screen();
     EXPECT_EQ(row_text(s, 1, 27, 25), std::string(25, ' '));
@@ -70,7 +70,7 @@ TEST_F(Message, ChoosingOneWithNoMessagesCreatesIt) {
 
 TEST_F(Message, LaterEntryListsAndReturnsAtOnce) {
     h.demo.state.setup.message_done = 1;
-    EXPECT_EQ(setup::run_message_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(setup::run_message_screen(h.demo), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick(), t0);
     EXPECT_EQ(fg_at(h.screen(), 7, 7), 15);
     EXPECT_EQ(h.demo.state.model.message_text[1], before.message_text[1]);

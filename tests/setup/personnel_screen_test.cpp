@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/personnel_screen.h"
-#include "shell/narrator.h"
+#include "stage/narrator.h"
 #include "tour_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ const std::string closing_first =
 
 struct Personnel : dptest::ScreenTest {
     // Runs the screen on a schedule of `people`, keeping every frame.
-    shell::Scene run(int people) {
+    stage::Scene run(int people) {
         prepare(people);
         return setup::run_personnel_screen(h.demo);
     }
@@ -29,7 +29,7 @@ TEST_F(Personnel, TwentyOnePeopleFillSixRowsNumberedOneToTwentyFour) {
     auto& names = h.demo.state.model.person_name;
     names[8] = "Alexandra Montgomery";  // cut to 16 in the second column
     names[20] = "Bartholomew Fitzgerald";  // cut to 15 in the fourth
-    EXPECT_EQ(setup::run_personnel_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(setup::run_personnel_screen(h.demo), stage::Scene::dispatcher);
     EXPECT_EQ(names[8], "Alexandra Montgomery");
     EXPECT_EQ(names[20], "Bartholomew Fitzgerald");
     const auto& s = h.screen();
@@ -138,7 +138,7 @@ TEST_F(Personnel, SixtyPeopleShowNothingPastTheTable) {
 }
 
 TEST_F(Personnel, NobodyToReplaceEndsTheScreenInsteadOfAskingForever) {
-    EXPECT_EQ(run(0), shell::Scene::dispatcher);
+    EXPECT_EQ(run(0), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick() - t0, 318);  // the narration and the three 20-tick waits
     schedule::ScheduleModel want = before;
     want.person_name[3] = " ";  // one row: slots 3 and 4 are the unused ones
@@ -152,7 +152,7 @@ TEST_F(Personnel, NobodyToReplaceEndsTheScreenInsteadOfAskingForever) {
 
 TEST_F(Personnel, EnterAtAPauseCheckAbandonsBeforeTheName) {
     h.key(100, "\r");  // during the first narration line
-    EXPECT_THROW(run(21), shell::Abandon);
+    EXPECT_THROW(run(21), stage::Abandon);
     EXPECT_EQ(h.demo.state.model.person_name[1], "Person 1");
 }
 

@@ -23,11 +23,11 @@ struct Shifts : dptest::ScreenTest {
         if (!f) throw std::runtime_error("no such frame");
         return *f;
     }
-    shell::Scene next{};
+    stage::Scene next{};
 };
 
 TEST_F(Shifts, TitleHeaderAndTheThreeColumnsOfCodes) {
-    EXPECT_EQ(next, shell::Scene::dispatcher);
+    EXPECT_EQ(next, stage::Scene::dispatcher);
     const auto& s = h.screen();
     EXPECT_EQ(row_text(s, 1, 29, 22), " SHIFTS (as on screen)");
     for (int col : {8, 28, 51, 68}) EXPECT_EQ(s.read_char(1, col), 205) << col;

@@ -17,7 +17,7 @@ struct Station : dptest::ScreenTest {
 };
 
 TEST_F(Station, RenamesStationOneAndRedrawsItBlinking) {
-    EXPECT_EQ(setup::run_station_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(setup::run_station_screen(h.demo), stage::Scene::dispatcher);
     const auto& s = h.screen();
     EXPECT_EQ(row_text(s, 1, 26, 29), std::string(29, ' '));
     EXPECT_EQ(row_text(s, 2, 27, 27), " DEPARTMENT/STATION CHANGE ");
@@ -78,7 +78,7 @@ TEST_F(Station, ModelGetsTheNameTheAbbreviationsAndTheDoneFlag) {
 TEST_F(Station, LaterEntryOnlyListsForFortyTicks) {
     h.demo.state.setup.station_done = "done";
     h.demo.state.model.station_name[1] = "Cashier";
-    EXPECT_EQ(setup::run_station_screen(h.demo), shell::Scene::dispatcher);
+    EXPECT_EQ(setup::run_station_screen(h.demo), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick() - t0, 40);
     const auto& s = h.screen();
     EXPECT_EQ(row_text(s, 8, 48, 7), "Cashier");

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "shell/scene_sequence.h"
-#include "shell/startup.h"
+#include "app/scene_sequence.h"
+#include "opening_closing/startup.h"
 
 namespace dptest {
 
@@ -20,15 +20,15 @@ void HeadlessDemo::keep_frames() {
     backend.add_observer([this](const console::Screen& s, std::int64_t t) { frames.push_back({s, t}); });
 }
 
-shell::Scene HeadlessDemo::run(shell::Scene first, std::optional<shell::Scene> stop_at) {
+stage::Scene HeadlessDemo::run(stage::Scene first, std::optional<stage::Scene> stop_at) {
     try {
-        return shell::run_demo(demo, first, [&](shell::Scene s) { return stop_at && s == *stop_at; });
+        return app::run_demo(demo, first, [&](stage::Scene s) { return stop_at && s == *stop_at; });
     } catch (const console::ScriptExhausted&) {
-        return shell::Scene::quit;
+        return stage::Scene::quit;
     }
 }
 
-void HeadlessDemo::start() { shell::run_startup(demo); }
+void HeadlessDemo::start() { opening_closing::run_startup(demo); }
 
 const Frame* HeadlessDemo::first_frame(const std::function<bool(const Frame&)>& pred) const {
     for (const auto& f : frames)

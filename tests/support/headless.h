@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "shell/demo.h"
-#include "shell/scene.h"
+#include "stage/demo.h"
+#include "stage/scene.h"
 
 namespace dptest {
 
@@ -37,7 +37,7 @@ public:
     // Runs the scene sequence from `first` until quit or the key script
     // runs out; returns the scene after the last one run when `stop_at`
     // is reached (that scene is not run).
-    shell::Scene run(shell::Scene first, std::optional<shell::Scene> stop_at = std::nullopt);
+    stage::Scene run(stage::Scene first, std::optional<stage::Scene> stop_at = std::nullopt);
     // Start-up state without running the opening: model reset, colours set.
     void start();
     std::int64_t tick() { return backend.now(); }
@@ -47,7 +47,7 @@ public:
 
     console::HeadlessBackend backend;
     console::Console con{backend};
-    shell::Demo demo{con};
+    stage::Demo demo{con};
     std::vector<Frame> frames;
 };
 

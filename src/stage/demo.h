@@ -1,0 +1,33 @@
+// The demonstration context every scene works on: the console, and one
+// DemoState value holding everything start-up resets, so a restart replaces
+// it in one assignment and nothing of a previous run survives by accident.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "stage/editor_state.h"
+#include "stage/model.h"
+#include "stage/scene_state.h"
+#include "stage/setup_state.h"
+
+namespace stage {
+
+struct DemoState {
+    schedule::ScheduleModel model;
+    EditorState editor;
+    SceneState scene;
+    SetupState setup;
+    std::string pause_key;          // key last taken by a pause check
+    std::int16_t delay_ticks = 0;   // ticks handed to the narrator's delay
+    friend bool operator==(const DemoState&, const DemoState&) = default;
+};
+
+struct Demo {
+    explicit Demo(console::Console& console_) : con(console_) {}
+    console::Console& con;
+    DemoState state;
+};
+
+}  // namespace stage

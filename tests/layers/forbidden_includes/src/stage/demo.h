@@ -1,0 +1,2 @@
+#include "console/screen.h"
+#include "setup/menu.h"
