@@ -136,6 +136,18 @@ async function shot(page) {
   return {
     file,
     centre: (row, col) => png.pixel(Math.floor(box.left + (col - 0.5) * cw), Math.floor(box.top + (row - 0.5) * ch)),
+    // The 16 pixel rows of a cell (each the row's pixels a pixel in from
+    // the cell's sides), sampled at the middle of each row.
+    cellRows(row, col) {
+      const out = [];
+      for (let y = 0; y < 16; y++) {
+        const py = Math.floor(box.top + (row - 1) * ch + (y + 0.5) * ch / 16);
+        const line = [];
+        for (let x = Math.ceil(box.left + (col - 1) * cw + 1); x < box.left + col * cw - 1; x++) line.push(png.pixel(x, py));
+        out.push(line);
+      }
+      return out;
+    },
     // Every pixel well inside a cell (a pixel in from its edges).
     cellPixels(row, col) {
       const out = [];
@@ -194,6 +206,34 @@ const checks = {
         `${where}: innerText is not 25 rows of 80 characters: ${JSON.stringify(lines.map((l) => [...l].length))}`);
     }
     await waitAt(page, 11, 12, SENTENCE_1);
+  },
+
+  // The tab hidden and shown again, and the window resized meanwhile: the
+  // demonstration goes on from where it was, its screen one of the
+  // headless run's frames, drawn whole.
+  async hidden_and_resized(browser) {
+    const page = await open(browser, "?speed=10");
+    await page.keyboard.press("Space");
+    await waitRowIncludes(page, 11, "This is");
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.setViewport({ width: 700, height: 500 });
+    await sleep(1500);
+    const hidden = await page.evaluate(() => document.visibilityState);
+    await page.bringToFront();
+    await page.setViewport({ width: 1280, height: 1000 });
+    await other.close();
+    const shown = await screenText(page);
+    await waitRowIncludes(page, 13, "What you");
+    await waitAt(page, 14, 12, "entering its own data.");
+    const keyTick = await page.$eval("#screen", (e) => e.dataset.keyTick);
+    const frames = new Set(execFileSync(opt["frame-log"], [opt.data, `${keyTick}:SPACE`], { maxBuffer: 1 << 30 })
+      .toString("utf8").split("@").slice(1).map((f) => f.slice(f.indexOf("\n") + 1, -1)));
+    expect(frames.has(shown), `the screen shown again is no frame of the demonstration:\n${shown}`);
+    const s = await shot(page);
+    expect(near(s.centre(3, 40), VGA.blue), `after showing again (3, 40) is ${s.centre(3, 40)}, not blue`);
+    expect(page.log.errors.length === 0, "errors: " + page.log.errors.join("; "));
+    console.log(`the tab was ${hidden} while the other one was in front`);
   },
 
   // ?speed=F as --speed takes it; anything else runs at 1 with a note.
@@ -345,6 +385,19 @@ const checks = {
     await waitRowIncludes(page, 11, "This is");
     await page.keyboard.press("Enter");
     await waitAt(page, 21, 25, RUN_AGAIN);
+    // The cursor stands on the default answer as a low bar (shape 6 to 8,
+    // the lower scan lines of the cell), blinking, in the cell's foreground
+    // (the introduction's white on blue); never a full block.
+    const bar = [];
+    for (let i = 0; i < 8; i++) {
+      const s = await shot(page);
+      const rows = s.cellRows(21, 58);
+      const ink = (r) => r.every((p) => near(p, VGA.white));
+      expect(!rows.slice(0, 8).every(ink), "the cursor at (21, 58) covers the top of the cell");
+      bar.push(rows.slice(12, 16).every(ink));
+      await sleep(60);
+    }
+    expect(bar.includes(true) && bar.includes(false), `no blinking low bar cursor at (21, 58): ${bar}`);
     const last = await screenText(page);
     await page.keyboard.press("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
