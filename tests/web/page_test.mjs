@@ -6,6 +6,7 @@
 //        --data DIR --puppeteer DIR --out DIR
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
 
@@ -41,7 +42,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Opens the page with `query`; notes every request, console message and
 // uncaught error of the page.
-async function open(browser, query = "", { viewport = { width: 1280, height: 1000 }, before } = {}) {
+async function open(browser, query = "", { viewport = { width: 1280, height: 1000 }, before, url } = {}) {
   const page = await browser.newPage();
   page.log = { requests: [], console: [], errors: [] };
   page.on("request", (r) => page.log.requests.push(r.url()));
@@ -49,7 +50,7 @@ async function open(browser, query = "", { viewport = { width: 1280, height: 100
   page.on("pageerror", (e) => page.log.errors.push(e.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
-  page.url0 = "file://" + path.resolve(opt.page);
+  page.url0 = url || "file://" + path.resolve(opt.page);
   await page.goto(page.url0 + query);
   await waitAt(page, 14, 25, NOTICE_SPACEBAR);
   return page;
@@ -161,20 +162,38 @@ async function shot(page) {
 
 const near = (p, q) => p.every((v, i) => Math.abs(v - q[i]) <= 4);
 
+// Loaded at page.url0: the focus on the screen, and after the SPACEBAR no
+// request but for the page itself (and the module inlined in it as a data:
+// address), no error on the console.
+async function loadAlone(page) {
+  expect(await page.evaluate(() => document.activeElement && document.activeElement.id) === "screen",
+    "the screen does not have the keyboard focus on load");
+  await page.keyboard.press("Space");
+  await waitAt(page, 11, 12, SENTENCE_1);
+  const foreign = page.log.requests.filter((u) => !u.startsWith(page.url0) && !u.startsWith("data:"));
+  expect(foreign.length === 0, "the page requested other files or hosts: " + foreign.join(", "));
+  const errors = page.log.errors.concat(page.log.console.filter((m) => /^(error|warn)/.test(m)));
+  expect(errors.length === 0, "errors on the console: " + errors.join("; "));
+  await page.close();
+}
+
 // --- The checks.
 const checks = {
-  // From disk, with nothing fetched from anywhere and nothing on the
-  // console but what is no error; the keyboard focus on the screen.
+  // From disk and from a static web server, with nothing fetched from
+  // anywhere else and no error on the console; the keyboard focus on the
+  // screen.
   async loads_alone(browser) {
-    const page = await open(browser, "?speed=10");
-    expect(await page.evaluate(() => document.activeElement && document.activeElement.id) === "screen",
-      "the screen does not have the keyboard focus on load");
-    await page.keyboard.press("Space");
-    await waitAt(page, 11, 12, SENTENCE_1);
-    const foreign = page.log.requests.filter((u) => !u.startsWith(page.url0) && !u.startsWith("data:"));
-    expect(foreign.length === 0, "the page requested other files or hosts: " + foreign.join(", "));
-    const errors = page.log.errors.concat(page.log.console.filter((m) => /^(error|warn)/.test(m)));
-    expect(errors.length === 0, "errors on the console: " + errors.join("; "));
+    const server = http.createServer((req, res) => {
+      res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+      res.end(fs.readFileSync(opt.page));
+    });
+    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    try {
+      for (const url of [null, `http://127.0.0.1:${server.address().port}/dutyplanner-demo.html`])
+        await loadAlone(await open(browser, "?speed=10", { url }));
+    } finally {
+      server.close();
+    }
   },
 
   // The screen element is the 80 x 25 grid at 4:3 inside the window at any
