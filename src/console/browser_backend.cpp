@@ -36,7 +36,7 @@ namespace console {
 static_assert(sizeof(Cell) == 2 && Screen::rows * Screen::cols * sizeof(Cell) == 4000,
               "the page reads the cells as 4000 bytes, character then attribute");
 
-BrowserBackend::BrowserBackend(double speed) : clock_(speed), late_tolerance_ns_(50'000'000) {
+BrowserBackend::BrowserBackend(double speed) : clock_(speed) {
     std::array<std::uint32_t, 256> unicode{};
     for (int ch = 0; ch < 256; ++ch) unicode[ch] = cp437_to_unicode(static_cast<std::uint8_t>(ch));
     std::array<std::uint32_t, 16> rgb{};
@@ -45,7 +45,7 @@ BrowserBackend::BrowserBackend(double speed) : clock_(speed), late_tolerance_ns_
 }
 
 std::int64_t BrowserBackend::now() {
-    if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns_)
+    if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns)
         return *on_time_;
     on_time_.reset();
     return clock_.now();

@@ -42,8 +42,10 @@ private:
     // Moves the page's waiting keyboard events into keys_, as PC keys.
     void take_page_keys();
 
+    // How late a wake may be and still count as on time.
+    static constexpr std::int64_t late_tolerance_ns = 50'000'000;
+
     RealClock clock_;
-    std::int64_t late_tolerance_ns_;
     // The tick the last sleep was for, while it still counts as now.
     std::optional<std::int64_t> on_time_;
     std::deque<std::string> keys_;
