@@ -120,6 +120,11 @@ var dpPage = (function () {
   function fitText() {
     const h = screenEl.clientHeight / ROWS, w = screenEl.clientWidth / COLS;
     if (!h || !w) return;
+    // Scaled up, pixels stay square-edged; scaled below the screen's own
+    // 640 x 400 pixels, dropping whole pixel rows would break the glyphs,
+    // so the picture is smoothed instead.
+    const shrunk = screenEl.clientWidth * (window.devicePixelRatio || 1) < COLS * CELL_W;
+    canvas.style.imageRendering = shrunk ? "auto" : "pixelated";
     textEl.style.fontSize = h * 0.8 + "px";
     textEl.style.lineHeight = h + "px";
     const probe = document.createElement("canvas").getContext("2d");
