@@ -9,7 +9,7 @@ WEB_BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
-.PHONY: all configure build demo test bench fuzz web clean
+.PHONY: all configure build demo test bench fuzz web dist clean
 
 all: build
 
@@ -21,6 +21,8 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell pkg-config --exists vterm 2>/dev/null && echo vterm) \
   $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
   $(shell command -v emcmake chromium node 2>/dev/null) \
+  $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
+  $(shell command -v lintian 2>/dev/null) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
 configure:
@@ -30,7 +32,9 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The program alone, not the tests.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dutyplanner-demo
 	./$(BUILD)/dutyplanner-demo -C data
 
 test: build
@@ -59,5 +63,24 @@ fuzz:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDP_FUZZ=ON -DDP_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# dist/dutyplanner-demo-VERSION-linux-ARCH, linked statically, and
+# dist/dutyplanner-demo_VERSION_ARCH.deb, both installing under /usr and
+# both checked (tests/dist/check_*.sh).
+DIST_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DDP_WERROR=$(WERROR)
+HARDENING  = -DCMAKE_CXX_FLAGS="-fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+             -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+VERSION   := $(shell grep '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
+dist:
+	cmake -S . -B build-dist-static $(DIST_FLAGS) -DDP_STATIC=ON -DDP_DIST_DIR=$(CURDIR)/dist
+	cmake --build build-dist-static -j $(JOBS) --target dist_static
+	cmake -S . -B build-dist-deb $(DIST_FLAGS) $(HARDENING)
+	cmake --build build-dist-deb -j $(JOBS)
+	rm -rf build-dist-deb/packages
+	cd build-dist-deb && cpack -B packages
+	cp build-dist-deb/packages/dutyplanner-demo_$(VERSION)_*.deb dist/
+	sh tests/dist/check_static.sh dist/dutyplanner-demo-$(VERSION)-linux-$(shell uname -m) $(CURDIR)
+	if command -v lintian >/dev/null; then lint=; else lint=--no-lintian; echo "lintian not found (Debian package lintian): not run"; fi; \
+	  sh tests/dist/check_deb.sh dist/dutyplanner-demo_$(VERSION)_*.deb $(VERSION) $(CURDIR) $$lint
+
 clean:
-	rm -rf build build-* 
+	rm -rf build build-* dist

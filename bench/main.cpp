@@ -32,6 +32,8 @@ struct Settings {
     int passes = 20;           // timed headless passes
     int memory_passes = 1000;  // passes of the memory run
     int starts = 20;           // timed start-ups
+    std::string static_binary = DP_STATIC_BINARY;  // `make dist`'s static executable, when there
+    int static_starts = 100;   // start-ups of each build, by turns
 };
 
 // The processor's model name, from /proc/cpuinfo.
@@ -55,8 +57,9 @@ Settings parse(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) s.seconds = std::atof(argv[++i]);
         else if (a == "--memory-passes" && i + 1 < argc) s.memory_passes = std::atoi(argv[++i]);
+        else if (a == "--static" && i + 1 < argc) s.static_binary = argv[++i];
         else {
-            std::fprintf(stderr, "usage: dutyplanner-bench [--seconds S] [--memory-passes N]\n");
+            std::fprintf(stderr, "usage: dutyplanner-bench [--seconds S] [--memory-passes N] [--static EXECUTABLE]\n");
             std::exit(2);
         }
     }
@@ -184,6 +187,36 @@ int main(int argc, char** argv) {
                     "exec of /bin/echo " + fixed(exec_floor.median, 2) + " ms (worst " + fixed(exec_floor.worst, 2) + ")",
                     ratio(start.median, exec_floor.median),
                     verdict(start.median < 5)});
+    // The static executable of `make dist` beside this dynamic build, both
+    // from an empty directory (so that both read their built-in weeks),
+    // started by turns so that a busy spell of the machine falls on both.
+    if (std::filesystem::exists(set.static_binary)) {
+        std::fprintf(stderr, "start-ups of the static executable and the dynamic build by turns ...\n");
+        const std::string here = std::filesystem::current_path().string();
+        const auto empty = std::filesystem::temp_directory_path() / "dutyplanner-bench-empty";
+        std::filesystem::create_directories(empty);
+        std::filesystem::current_path(empty);
+        std::vector<double> dynamic_ms;
+        std::vector<double> static_ms;
+        for (int i = 0; i < set.static_starts; ++i) {
+            dynamic_ms.push_back(bench::first_frame_ms({DP_DEMO_BINARY}, 1, "\x1b[2J").median);
+            static_ms.push_back(bench::first_frame_ms({set.static_binary}, 1, "\x1b[2J").median);
+        }
+        std::filesystem::current_path(here);
+        std::filesystem::remove(empty);
+        const bench::Summary dynamic_start = bench::summarize(dynamic_ms);
+        const bench::Summary static_start = bench::summarize(static_ms);
+        rows.push_back({"Start-up to the first frame, static executable (median of " +
+                            std::to_string(static_start.count) + ")",
+                        fixed(static_start.median, 2) + " ms (worst " + fixed(static_start.worst, 2) + ")",
+                        "< dynamic", "dynamic build " + fixed(dynamic_start.median, 2) + " ms (worst " +
+                        fixed(dynamic_start.worst, 2) + ")",
+                        ratio(static_start.median, dynamic_start.median),
+                        verdict(static_start.median < dynamic_start.median)});
+    } else {
+        std::fprintf(stderr, "no static executable at %s (make dist makes it): its start-up is not measured\n",
+                     set.static_binary.c_str());
+    }
 
     bench::print_table(rows, stdout);
     std::filesystem::remove(cast);

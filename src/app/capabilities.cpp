@@ -44,7 +44,7 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
     using console::ColorMode;
     TerminalChoice choice;
     if (env.term && *env.term == "dumb") {
-        choice.refusal = "TERM is 'dumb': this terminal cannot place the cursor (use another one, or --headless)";
+        choice.refusal = "TERM is 'dumb': this terminal cannot place the cursor (use another one, or --headless --record FILE)";
         return choice;
     }
     const bool linux_console = env.term && *env.term == "linux";

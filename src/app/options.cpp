@@ -7,6 +7,7 @@
 
 #include "app/chapters.h"
 #include "app/key_script_parser.h"
+#include "app/week_location.h"
 
 namespace app {
 namespace {
@@ -82,6 +83,9 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         if (!parsed.error.empty()) return parsed.error;
         o.keys = value;
         o.script = std::move(parsed.script);
+    } else if (name == "--write-samples") {
+        if (value.empty()) return "option '--write-samples' needs a directory name";
+        o.write_samples = value;
     } else if (name == "--colors") {
         if (!color_choice(value, o.colors))
             return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
@@ -93,7 +97,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
 
 bool takes_value(std::string_view name) {
     return name == "--directory" || name == "--speed" || name == "--record" || name == "--keys" || name == "--colors" ||
-           is_presenter_value(name);
+           name == "--write-samples" || is_presenter_value(name);
 }
 
 // Applies a flag option; false when name is no flag.
@@ -155,8 +159,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (eq != std::string::npos) value = arg.substr(eq + 1);
         } else if (arg[1] == 'C') {  // -C DIR or -CDIR
             name = "--directory";
-            shown = "-C";
+            shown = arg.substr(0, 2);
             if (arg.size() > 2) value = arg.substr(2);
+        } else if (arg[1] == 'h') {  // -h, alone
+            if (arg.size() > 2) {
+                r.error = "option '-h' takes no value";
+                return r;
+            }
+            name = "--help";
+            shown = arg.substr(0, 2);
         } else {
             r.error = "unknown option '" + arg.substr(0, 2) + "'";
             return r;
@@ -209,15 +220,23 @@ std::string chapter_help() {
 }  // namespace
 
 std::string usage_text() {
+    std::string indented_dirs;
+    for (const auto& dir : installed_data_dirs()) indented_dirs += "  " + dir + "\n";
     return "Usage: dutyplanner-demo [OPTION]...\n"
            "Runs the self-running demonstration of DUTYPLANNER, a weekly staff-scheduling\n"
-           "tool, on a 25 x 80 colour text screen. The schedule files 09-09-99.SCH and\n"
-           "MASTER.SCH are read from the current directory.\n"
+           "tool, on a 25 x 80 colour text screen.\n"
+           "\n"
+           "The schedule files 09-09-99.SCH and MASTER.SCH are read from the current\n"
+           "directory when both are there, else from the installed sample weeks in\n" +
+           indented_dirs +
+           "when both are there, else the sample weeks built into the program are used.\n"
+           "With -C, only DIR counts.\n"
            "\n"
            "  -C, --directory DIR  read the schedule files from DIR\n"
            "      --speed FACTOR   run the tick clock FACTOR times faster (0.1 to 100)\n"
            "      --record FILE    also write the session to FILE (asciicast v2)\n"
-           "      --headless       run without a terminal, on a virtual clock\n"
+           "      --headless       run without a terminal, on a virtual clock; with no\n"
+           "                       --record, the recording goes to standard output\n"
            "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"
            "                       truecolor when headless)\n"
@@ -229,7 +248,9 @@ std::string usage_text() {
            "                       the run-again prompt answers R after 15 s; keys work\n"
            "                       as usual (headless: no key unless --keys gives one)\n"
            "      --passes N       with --kiosk: end after N passes (headless: 1)\n"
-           "      --help           show this help and exit\n"
+           "      --write-samples DIR  write the built-in weeks into DIR as files (never\n"
+           "                       over existing ones) and exit\n"
+           "  -h, --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"
            "Keys: SPACEBAR pauses and resumes, Enter ends the pass; at the prompt R or\n"

@@ -24,6 +24,7 @@ struct Options {
     bool bell = false;
     bool help = false;
     bool version = false;
+    std::string write_samples;                  // --write-samples: where to write the built-in weeks
 
     // How the demonstration is presented (--start-at, --kiosk, --passes).
     std::size_t start_at = 0;                   // index of the chapter to start at

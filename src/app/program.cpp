@@ -13,11 +13,14 @@
 
 #include "app/capabilities.h"
 #include "app/presentation.h"
+#include "app/week_location.h"
+#include "app/write_samples.h"
 #include "console/asciicast.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
+#include "files/week_source.h"
 
 namespace app {
 namespace {
@@ -30,12 +33,21 @@ PresentOptions present_options(const Options& o) {
 }
 
 // The demonstration on the virtual clock; a recording is timed by the
-// ticks, so that it plays back at the demonstration's true pace.
+// ticks, so that it plays back at the demonstration's true pace. Without
+// --record it goes to standard output (run_program has made sure that is
+// no terminal), through a stream of its own on a copy of the descriptor.
 int run_headless(const Options& o) {
     std::optional<console::ScreenRecorder> recorder;
-    if (!o.record.empty())
-        recorder.emplace(o.record, console::RenderOptions{o.colors.value_or(console::ColorMode::truecolor),
-                                                          console::GlyphMode::utf8, true});
+    const console::RenderOptions render{o.colors.value_or(console::ColorMode::truecolor), console::GlyphMode::utf8,
+                                        true};
+    if (!o.record.empty()) {
+        recorder.emplace(o.record, render);
+    } else {
+        const int fd = ::dup(STDOUT_FILENO);
+        std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "w");
+        if (!out && fd >= 0) ::close(fd);
+        recorder.emplace(out, "to standard output", render);
+    }
     console::HeadlessBackend backend(o.script);
     Presentation shown(backend, present_options(o));
     ChapterMarks marks(shown);
@@ -62,7 +74,8 @@ int key_input_fd() {
 // The demonstration on the user's terminal.
 int run_on_terminal(const Options& o) {
     if (!isatty(STDOUT_FILENO)) {
-        report_error("standard output is not a terminal (use --headless to run without one)");
+        report_error(
+            "standard output is not a terminal (use --headless --record FILE to record the demonstration without one)");
         return exit_usage;
     }
     const TerminalChoice choice = choose_terminal(read_environment(), o.colors);
@@ -112,6 +125,32 @@ int run_on_terminal(const Options& o) {
     }
 }
 
+// The current directory, or "" when it cannot be named.
+std::string current_directory() {
+    std::error_code ec;
+    const auto dir = std::filesystem::current_path(ec);
+    return ec ? std::string() : dir.string();
+}
+
+// Chooses where the schedule files come from, checks them and enters the
+// chosen directory; reports and returns false when they cannot be used.
+bool use_week_location(const Options& o) {
+    const std::string here = current_directory();
+    const WeekLocation where = o.directory.empty() ? locate_weeks({}, here, installed_data_dirs())
+                                                   : locate_weeks(here.empty() ? o.directory : here, {}, {});
+    if (!where.error.empty()) {
+        report_error(where.error);
+        return false;
+    }
+    if (where.source == files::WeekSource::current_directory && where.directory != here &&
+        chdir(where.directory.c_str()) != 0) {
+        report_error("cannot enter directory " + where.directory + ": " + std::strerror(errno));
+        return false;
+    }
+    files::set_week_source(where.source);
+    return true;
+}
+
 }  // namespace
 
 void report_error(std::string_view what) {
@@ -122,6 +161,11 @@ int run_program(const Options& options) {
     // A closed pipe is a write error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     Options o = options;
+    if (o.headless && o.record.empty() && isatty(STDOUT_FILENO)) {
+        report_error("option '--headless' needs '--record FILE' when standard output is a terminal"
+                     " (try 'dutyplanner-demo --help')");
+        return exit_usage;
+    }
     try {
         // The recording is named from where the program was started, not
         // from the schedule directory.
@@ -130,6 +174,7 @@ int run_program(const Options& options) {
             report_error("cannot enter directory " + o.directory + ": " + std::strerror(errno));
             return exit_error;
         }
+        if (!use_week_location(o)) return exit_error;
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {
         report_error(e.what());
@@ -151,6 +196,12 @@ int run_main(int argc, char** argv) {
     if (parsed.options.version) {
         std::fputs(version_text().c_str(), stdout);
         return std::fflush(stdout) == 0 ? exit_ok : exit_error;
+    }
+    if (!parsed.options.write_samples.empty()) {
+        const std::string problem = write_samples(parsed.options.write_samples);
+        if (problem.empty()) return exit_ok;
+        report_error(problem);
+        return exit_error;
     }
     return run_program(parsed.options);
 }

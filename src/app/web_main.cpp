@@ -1,19 +1,18 @@
 // The page's entry: the demonstration on the browser backend. The speed
 // comes from the page's address (?speed=F, as --speed); the sample weeks
-// are in the module's file system under /data. When the run ends (Q at the
-// prompt) the page keeps the last screen and says how to run it again.
+// are those built into the program. When the run ends (Q at the prompt)
+// the page keeps the last screen and says how to run it again.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "app/options.h"
-#include "console/browser_backend.h"
 #include "app/scene_sequence.h"
+#include "console/browser_backend.h"
+#include "files/week_source.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ double speed_from_address() {
 
 int main() {
     try {
-        if (chdir("/data") != 0) throw std::runtime_error("cannot enter the sample weeks' directory /data");
+        files::set_week_source(files::WeekSource::built_in);
         console::BrowserBackend backend(speed_from_address());
         app::run_demo_on(backend);
         page_ended(nullptr);

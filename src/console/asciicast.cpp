@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "console/utf8.h"
 
@@ -54,6 +55,16 @@ std::string json_string(std::string_view bytes) {
 AsciicastWriter::AsciicastWriter(const std::string& path, int width, int height) : path_(path) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) throw std::runtime_error("cannot write recording " + path + ": " + std::strerror(errno));
+    write_header(width, height);
+}
+
+AsciicastWriter::AsciicastWriter(std::FILE* stream, std::string name, int width, int height)
+    : path_(std::move(name)), file_(stream) {
+    if (!file_) throw std::runtime_error("cannot write recording " + path_ + ": " + std::strerror(errno));
+    write_header(width, height);
+}
+
+void AsciicastWriter::write_header(int width, int height) {
     const int n = std::fprintf(file_, "{\"version\": 2, \"width\": %d, \"height\": %d, \"env\": {\"TERM\": \"xterm-256color\"}}\n",
                                width, height);
     check(n > 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/renderer.h"
 #include "console/screen.h"
@@ -24,6 +25,9 @@ public:
     // Opens `path` and writes the header; throws std::runtime_error naming
     // the file when it cannot be opened.
     AsciicastWriter(const std::string& path, int width = Screen::cols, int height = Screen::rows);
+    // Takes over `stream`, open for writing, and writes the header there;
+    // `name` stands for it in error messages ("to standard output").
+    AsciicastWriter(std::FILE* stream, std::string name, int width = Screen::cols, int height = Screen::rows);
     ~AsciicastWriter();
     AsciicastWriter(const AsciicastWriter&) = delete;
     AsciicastWriter& operator=(const AsciicastWriter&) = delete;
@@ -39,6 +43,7 @@ public:
 
 private:
     void check(bool ok);
+    void write_header(int width, int height);
 
     std::string path_;
     std::FILE* file_ = nullptr;
@@ -49,6 +54,8 @@ class ScreenRecorder {
 public:
     ScreenRecorder(const std::string& path, RenderOptions options)
         : writer_(path), renderer_(options) {}
+    ScreenRecorder(std::FILE* stream, std::string name, RenderOptions options)
+        : writer_(stream, std::move(name)), renderer_(options) {}
     // Records what changed in `screen`, at `seconds` from the start.
     void frame(const Screen& screen, double seconds);
     void close() { writer_.close(); }

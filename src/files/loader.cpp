@@ -11,9 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_count.h"
-#include "files/schedule_file.h"
 #include "files/schedule_reader.h"
+#include "files/week_source.h"
 #include "stage/narrator.h"
 #include "stage/screen_helpers.h"
 
@@ -82,10 +81,10 @@ stage::Scene load_schedule(stage::Demo& demo) {
     auto& model = demo.state.model;
     schedule::clear_for_loading(model);
     con.cls();
-    if (console::file_count(model.file_date + ".*") == 0) show_not_found(demo);
+    if (count_weeks(model.file_date + ".*") == 0) show_not_found(demo);
     con.cls();
     const std::string file_name = model.file_date + ".SCH";
-    const std::string bytes = read_file_bytes(file_name);
+    const std::string bytes = week_bytes(file_name);
     show_notice_part(demo, maker_notice_parts[0]);
     read_schedule(bytes, file_name, model, [&demo](ReadStage stage) {
         show_notice_part(demo, maker_notice_parts[stage == ReadStage::people_read ? 1 : 2]);

@@ -1,5 +1,7 @@
 // The schedule loader scene: clears the previous schedule, looks for the
-// file named by file_date, reads it into the model and hands over to the grid.
+// file named by file_date in the week source (week_source.h: the current
+// directory or the built-in weeks), reads it into the model and hands over
+// to the grid.
 #pragma once
 
 #include "stage/demo.h"

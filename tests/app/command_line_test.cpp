@@ -1,6 +1,8 @@
 // The program's command line from outside: what each way of calling it
 // prints, on which stream, and its exit status.
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "app/program.h"
 #include "child_process.h"
 #include "headless.h"
+#include "pty_program.h"
 #include "sample_data.h"
 
 namespace {
@@ -34,19 +37,25 @@ TEST(CommandLine, StatusAndMessages) {
     const std::string hint = " (try 'dutyplanner-demo --help')\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, "Usage: dutyplanner-demo [OPTION]...\n", ""},
+        {{"-h"}, 0, "Usage: dutyplanner-demo [OPTION]...\n", ""},
+        {{"-hx"}, 2, "", "dutyplanner-demo: option '-h' takes no value" + hint},
         {{"--version"}, 0, "dutyplanner-demo ", ""},
         {{"--speed", "0"}, 2, "", "dutyplanner-demo: invalid speed '0' (a number from 0.1 to 100)" + hint},
         {{"--nope"}, 2, "", "dutyplanner-demo: unknown option '--nope'" + hint},
-        {{}, 2, "", "dutyplanner-demo: standard output is not a terminal (use --headless to run without one)\n"},
+        {{}, 2, "",
+         "dutyplanner-demo: standard output is not a terminal (use --headless --record FILE to record the "
+         "demonstration without one)\n"},
         {{"-C", "/nonexistent/week"}, 1, "",
          "dutyplanner-demo: cannot enter directory /nonexistent/week: No such file or directory\n"},
-        {{"--headless"}, 0, "", ""},
+        // Standard output is a pipe here: the recording goes there.
+        {{"--headless"}, 0, "{\"version\": 2,", ""},
+        {{"--write-samples", ""}, 2, "", "dutyplanner-demo: option '--write-samples' needs a directory name" + hint},
         {{"--headless", "--record", "/nonexistent/x.cast"}, 1, "",
          "dutyplanner-demo: cannot write recording /nonexistent/x.cast: No such file or directory\n"},
         {{"--headless", "--keys", "0:NOPE"}, 2, "", "dutyplanner-demo: unknown key in key script item '0:NOPE'" + hint},
         {{"--start-at", "intermission"}, 2, "",
          "dutyplanner-demo: unknown chapter 'intermission' (chapters: 1 opening, 2 loading, 3 grid, 4 personnel, 5 shifts, 6 departments, 7 messages, 8 editing, 9 analysis, 10 master, 11 comparison, 12 corrections, 13 contact)" + hint},
-        {{"--headless", "--start-at", "contact", "--kiosk"}, 0, "", ""},
+        {{"--headless", "--start-at", "contact", "--kiosk"}, 0, "{\"version\": 2,", ""},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -59,6 +68,27 @@ TEST(CommandLine, StatusAndMessages) {
         }
         EXPECT_EQ(r.err, c.err) << line;
     }
+}
+
+// With --headless and no --record, the recording on standard output is
+// the one --record writes; on a terminal, that is refused.
+TEST(CommandLine, HeadlessWithoutRecordWritesTheRecordingToStandardOutput) {
+    dptest::TempDir dir;
+    const dptest::ProcessResult piped = run({"--headless"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    ASSERT_EQ(run({"--headless", "--record", dir.path() + "/pass.cast"}).status, 0);
+    const std::string file = dptest::read_file(dir.path() + "/pass.cast");
+    ASSERT_GT(file.size(), 1000u);
+    // The events, after the header line (whose time stamp may differ).
+    const auto events = [](const std::string& cast) { return cast.substr(cast.find('\n')); };
+    EXPECT_EQ(events(piped.out), events(file));
+
+    dptest::PtyProgram on_terminal({"--headless"});
+    EXPECT_EQ(WEXITSTATUS(on_terminal.wait_exit()), 2);
+    EXPECT_EQ(on_terminal.error_text(),
+              "dutyplanner-demo: option '--headless' needs '--record FILE' when standard output is a terminal"
+              " (try 'dutyplanner-demo --help')\n");
+    EXPECT_EQ(on_terminal.output(), "");
 }
 
 TEST(CommandLine, RecordingIsNamedFromTheStartingDirectory) {

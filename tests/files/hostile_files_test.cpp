@@ -48,7 +48,11 @@ void expect_loads_or_one_line_report(const WeekDir& dir, const std::string& what
                                                         std::chrono::seconds(60), as);
     ASSERT_FALSE(r.timed_out) << "hangs";
     ASSERT_FALSE(r.signaled()) << "killed by signal " << r.status - 1000 << "; stderr: " << r.err;
-    EXPECT_EQ(r.out, "");
+    // Standard output, a pipe here, carries the pass's recording and nothing else.
+    if (!r.out.empty()) {
+        EXPECT_EQ(r.out.rfind("{\"version\": 2,", 0), 0u) << r.out.substr(0, 200);
+    }
+    EXPECT_EQ(r.out.find("dutyplanner-demo:"), std::string::npos);
     if (r.status == 0) {
         EXPECT_EQ(r.err, "");
     } else {

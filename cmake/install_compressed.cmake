@@ -1,0 +1,35 @@
+# Install-time part of `cmake --install` (and of CPack): each entry of
+# DP_COMPRESSED, "SOURCE|DESTINATION", is filled in by configure_file for
+# the prefix being installed to (@DP_DATA_DIR@ becomes its data directory),
+# compressed with `gzip -9n` when gzip is there, and placed in DESTINATION
+# (relative to the prefix). DESTDIR is honoured.
+function(dp_under_prefix dir out)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+dp_under_prefix("${DP_DATADIR}/dutyplanner-demo" DP_DATA_DIR)
+foreach(entry IN LISTS DP_COMPRESSED)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(GET parts 1 destination)
+  dp_under_prefix("${destination}" destination)
+  get_filename_component(name "${source}" NAME)
+  set(target "$ENV{DESTDIR}${destination}/${name}")
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${destination}")
+  file(REMOVE "${target}" "${target}.gz")
+  configure_file("${source}" "${target}" @ONLY)
+  if(DP_GZIP)
+    execute_process(COMMAND "${DP_GZIP}" -9n "${target}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "gzip could not compress ${target}")
+    endif()
+    set(target "${target}.gz")
+    set(name "${name}.gz")
+  endif()
+  message(STATUS "Installing: ${target}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${destination}/${name}")
+endforeach()
