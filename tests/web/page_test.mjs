@@ -149,6 +149,17 @@ async function shot(page) {
       }
       return out;
     },
+    // The pixels of a vertical line through the middle of column col1 from
+    // the top of row1 to the bottom of row2, then of a horizontal one through
+    // the middle of row1 from the left of col1 to the right of col2: they
+    // cross every boundary between the cells.
+    line(row1, col1, row2, col2) {
+      const out = [];
+      const x = Math.floor(box.left + (col1 - 0.5) * cw), y = Math.floor(box.top + (row1 - 0.5) * ch);
+      for (let py = Math.ceil(box.top + (row1 - 1) * ch); py < box.top + row2 * ch - 1; py++) out.push(png.pixel(x, py));
+      for (let px = Math.ceil(box.left + (col1 - 1) * cw); px < box.left + col2 * cw - 1; px++) out.push(png.pixel(px, y));
+      return out;
+    },
     // Every pixel well inside a cell (a pixel in from its edges).
     cellPixels(row, col) {
       const out = [];
@@ -358,6 +369,9 @@ const checks = {
       // The panel's body is full blocks in cyan, its right shadow black ones.
       for (const [row, col, colour, name] of [[11, 40, VGA.cyan, "cyan"], [12, 78, VGA.black, "black"]])
         expect(near(s.centre(row, col), colour), `(${row}, ${col}) is ${s.centre(row, col)}, not ${name}`);
+      // Full blocks join: no seam between the panel's rows or columns.
+      const seams = s.line(11, 5, 14, 77).filter((p) => !near(p, VGA.cyan));
+      expect(seams.length === 0, `${seams.length} pixels of the panel's body between cells are not cyan`);
       const pixels = s.cellPixels(2, 75);
       expect(pixels.every((p) => near(p, VGA.blue) || near(p, VGA.lightGreen)),
         "the blinking pointer shows colours other than light green on blue");
