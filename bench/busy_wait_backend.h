@@ -16,6 +16,12 @@ public:
         while (now() < tick) {
         }
     }
+    // The console's delay waits here (waking for keys); it spins as well,
+    // and the keys are taken by the poll after it.
+    bool wait_for_key_until(std::int64_t tick) override {
+        sleep_until(tick);
+        return false;
+    }
 };
 
 }  // namespace bench

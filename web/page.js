@@ -160,11 +160,13 @@ var dpPage = (function () {
   document.addEventListener("keydown", (e) => {
     if (e.isComposing || e.metaKey) return;
     if (e.target instanceof Element && e.target.closest("button, input, select, textarea, a")) return;
-    // Ctrl combinations stay the browser's (copy the selected screen text,
-    // reload); so do F5, F11, F12 and Tab, which are also passed on.
-    if (e.ctrlKey) return;
+    // Ctrl combinations but Ctrl-S (the freeze, as in the terminal) stay
+    // the browser's (copy the selected screen text, reload); so do F5, F11,
+    // F12 and Tab, which are also passed on.
+    const freeze = e.ctrlKey && !e.altKey && (e.key === "s" || e.key === "S");
+    if (e.ctrlKey && !freeze) return;
     if (!["F5", "F11", "F12", "Tab"].includes(e.key)) e.preventDefault();
-    pushKey(e.key, false, e.altKey, e.shiftKey);
+    pushKey(e.key, e.ctrlKey, e.altKey, e.shiftKey);
   });
   // A tap on a touch screen is the SPACEBAR; mouse clicks select text.
   screenEl.addEventListener("pointerup", (e) => {

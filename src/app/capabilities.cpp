@@ -51,7 +51,6 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
     if (linux_console) {
         // No alternate screen and no DECSCUSR there (it would print the "q").
         choice.setup.alternate_screen = false;
-        choice.setup.clear_on_exit = true;
         choice.setup.cursor_shapes = false;
     }
     choice.render.cursor_shapes = choice.setup.cursor_shapes;

@@ -18,7 +18,7 @@ struct NamedKey {
     std::uint8_t scan;  // scan code of an extended key
 };
 
-constexpr std::array<NamedKey, 14> named_keys = {{
+constexpr std::array<NamedKey, 16> named_keys = {{
     {"SPACE", ' ', 0},
     {"ENTER", '\r', 0},
     {"ESC", 27, 0},
@@ -33,6 +33,8 @@ constexpr std::array<NamedKey, 14> named_keys = {{
     {"PGDN", 0, console::scan::page_down},
     {"INS", 0, console::scan::insert},
     {"DEL", 0, console::scan::del},
+    {"PAUSE", 0, console::scan::pause},
+    {"CTRL-S", console::ctrl_s, 0},
 }};
 
 // Upper-case copy of a name, so that names are matched regardless of case.

@@ -240,7 +240,8 @@ std::string usage_text() {
            "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"
            "                       truecolor when headless)\n"
-           "      --bell           ring the terminal bell for the key click\n"
+           "      --bell           ring the terminal bell for the key click and for\n"
+           "                       keys dropped from a full keyboard buffer\n"
            "      --start-at CHAPTER\n"
            "                       start at a chapter of the pass, by number or name:\n"
            + chapter_help() +

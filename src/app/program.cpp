@@ -158,8 +158,10 @@ void report_error(std::string_view what) {
 }
 
 int run_program(const Options& options) {
-    // A closed pipe is a write error to report, not a silent death.
+    // A closed pipe and a file grown past the size limit are write errors
+    // to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o = options;
     if (o.headless && o.record.empty() && isatty(STDOUT_FILENO)) {
         report_error("option '--headless' needs '--record FILE' when standard output is a terminal"

@@ -1,21 +1,50 @@
 #include "console/console.h"
 
+#include "console/key_decoder.h"
+
 namespace console {
+
+void Console::take_arrivals() {
+    bool dropped = false;
+    for (std::string key = backend_.poll_key(); !key.empty(); key = backend_.poll_key()) {
+        if (is_freeze_key(key)) freeze();
+        else if (!keys_.admit(std::move(key))) dropped = true;
+    }
+    // One beep for the keys dropped together, not one for each of a paste.
+    if (dropped) backend_.sound(full_buffer_hz, full_buffer_ticks);
+}
+
+void Console::freeze() {
+    present();
+    const std::int64_t from = backend_.now();
+    while (backend_.poll_key().empty()) backend_.wait_for_key();
+    frozen_ += backend_.now() - from;
+}
 
 void Console::delay(int ticks) {
     if (ticks <= 0) return;
     // The count starts at the call: the time the screen update takes is
     // part of the delay, so a slow terminal does not slow the pace.
-    const std::int64_t start = backend_.now();
+    const std::int64_t end = tick() + ticks;
     present();
-    backend_.sleep_until(start + ticks);
+    // Keys arriving meanwhile go into the buffer as they come, so that a
+    // freeze key acts at once.
+    while (tick() < end) {
+        backend_.wait_for_key_until(end + frozen_);
+        take_arrivals();
+    }
+}
+
+std::string Console::poll_key() {
+    take_arrivals();
+    return keys_.take();
 }
 
 std::string Console::wait_key() {
     present();
     for (;;) {
-        std::string key = backend_.poll_key();
-        if (!key.empty()) return key;
+        take_arrivals();
+        if (!keys_.empty()) return keys_.take();
         backend_.wait_for_key();
     }
 }

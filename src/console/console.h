@@ -1,7 +1,11 @@
 // The console the scenes use: the screen operations of the PC text screen
 // plus the tick delay, the keyboard poll, the wait for a key and the sound.
 // It presents the screen before every wait, so each typed character appears
-// on its own tick and nothing is drawn twice.
+// on its own tick and nothing is drawn twice. Keys pass through the PC's
+// keyboard buffer (at most 15 wait; more are dropped with a beep, which the
+// backend sounds or not), whatever backend delivers them, and Pause/Break or
+// Ctrl-S freezes the demonstration at once, in a delay as well, until any
+// key: the frozen time is taken out of the tick count.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +13,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/key_buffer.h"
 #include "console/screen.h"
 
 namespace console {
@@ -49,21 +54,37 @@ public:
     // negative counts return at once.
     void delay(int ticks);
     // Takes one waiting key, or "" when none waits. Never blocks.
-    std::string poll_key() { return backend_.poll_key(); }
+    std::string poll_key();
     // Presents, then sleeps until a key arrives and takes it.
     std::string wait_key();
     // Plays a tone (the contact screen's key click).
     void sound(int freq, double ticks) { backend_.sound(freq, ticks); }
     // Tells the backend the narrator has typed `text`.
     void typed(std::string_view text) { backend_.typed(text); }
-    // The tick clock's current count.
-    std::int64_t tick() { return backend_.now(); }
+    // The tick clock's current count, frozen time left out.
+    std::int64_t tick() { return backend_.now() - frozen_; }
+    // Keys waiting in the keyboard buffer.
+    std::size_t keys_waiting() const { return keys_.size(); }
+    // Ticks spent frozen so far.
+    std::int64_t frozen_ticks() const { return frozen_; }
     // Shows the screen as it is now.
     void present() { backend_.present(screen_); }
 
+    // The tone of a key dropped because the buffer is full.
+    static constexpr int full_buffer_hz = 880;
+    static constexpr double full_buffer_ticks = 2.0;
+
 private:
+    // Moves the keys that arrived into the buffer, dropping those that do
+    // not fit; a freeze key freezes at once instead.
+    void take_arrivals();
+    // Holds everything until the next key arrives (that key is used up).
+    void freeze();
+
     Backend& backend_;
     Screen screen_;
+    KeyBuffer keys_;
+    std::int64_t frozen_ = 0;
 };
 
 }  // namespace console

@@ -21,6 +21,7 @@ constexpr NamedKey named_keys[] = {
     {"ArrowLeft", 0, scan::left}, {"ArrowRight", 0, scan::right},
     {"Home", 0, scan::home}, {"End", 0, scan::end},   {"PageUp", 0, scan::page_up},
     {"PageDown", 0, scan::page_down}, {"Insert", 0, scan::insert}, {"Delete", 0, scan::del},
+    {"Pause", 0, scan::pause},
 };
 
 // The code point of a key name that is one character, or 0.
@@ -44,7 +45,7 @@ int function_key_number(std::string_view key) {
 }  // namespace
 
 std::string pc_key_of_dom(std::string_view key, DomModifiers mods) {
-    if (mods.ctrl) return {};
+    if (mods.ctrl) return !mods.alt && (key == "s" || key == "S") ? std::string(1, ctrl_s) : std::string();
     if (const int n = function_key_number(key)) return extended_key(function_key_scan(n));
     for (const auto& k : named_keys) {
         if (k.name != key) continue;

@@ -17,7 +17,7 @@ struct DomModifiers {
 
 // One character, "\0" and a scan code, or "" for an event that is no key
 // of the demonstration: a lone modifier, a dead key, or a Ctrl combination
-// (those stay the browser's: copy, reload).
+// other than Ctrl-S, the freeze (those stay the browser's: copy, reload).
 std::string pc_key_of_dom(std::string_view key, DomModifiers mods);
 
 }  // namespace console

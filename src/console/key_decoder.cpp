@@ -61,7 +61,7 @@ int first_parameter(std::string_view params) {
     int n = 0;
     for (char c : params) {
         if (c < '0' || c > '9') break;
-        if (n < 1000) n = n * 10 + (c - '0');
+        if (n < 1'000'000) n = n * 10 + (c - '0');
     }
     return n;
 }
@@ -80,6 +80,9 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
             std::string_view params = bytes.substr(start, i - start);
             const char final_byte = static_cast<char>(b);
             if (csi && final_byte == '~') return {i + 1, tilde_key(first_parameter(params))};
+            // Pause in the keyboard protocol that numbers every key (CSI 57362 u).
+            if (csi && final_byte == 'u' && first_parameter(params) == 57362)
+                return {i + 1, extended_key(scan::pause)};
             if (!csi && final_byte == 'M') return {i + 1, plain('\r')};  // keypad Enter
             return {i + 1, final_key(final_byte)};
         }
@@ -143,6 +146,10 @@ std::string extended_key(std::uint8_t scan_code) {
     std::string key(1, '\0');
     key += static_cast<char>(scan_code);
     return key;
+}
+
+bool is_freeze_key(std::string_view key) {
+    return (key.size() == 1 && key[0] == ctrl_s) || key == extended_key(scan::pause);
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns) {

@@ -32,6 +32,10 @@ inline constexpr std::uint8_t down = 80;
 inline constexpr std::uint8_t page_down = 81;
 inline constexpr std::uint8_t insert = 82;
 inline constexpr std::uint8_t del = 83;
+// Pause/Break. The PC's BIOS never passed it on (it paused the machine
+// itself); here it is a key of its own, the make code the keyboard sends
+// after its E1 1D prefix.
+inline constexpr std::uint8_t pause = 0x45;
 }  // namespace scan
 
 // Scan code of function key n (1 to 12).
@@ -41,6 +45,12 @@ constexpr std::uint8_t function_key_scan(int n) {
 
 // The two-character form of an extended key: code 0, then the scan code.
 std::string extended_key(std::uint8_t scan_code);
+
+// Ctrl-S, the Unix terminal's stop key (it reaches the program with flow
+// control off).
+inline constexpr char ctrl_s = '\x13';
+// Whether a key freezes the demonstration at once: Pause/Break or Ctrl-S.
+bool is_freeze_key(std::string_view key);
 
 class KeyDecoder {
 public:

@@ -1,12 +1,17 @@
 // The POSIX side of the real terminal: raw mode, the alternate screen, the
-// window size, and signals turned into notes on a self-pipe so that the one
-// thread sees them in its waits. Everything it changes is put back on every
-// way out: restore(), the destructor, exit(), and (async-signal-safe, from
-// precomputed bytes) a fatal signal.
+// window size, a screen output that never blocks, and signals turned into
+// notes on a self-pipe so that the one thread sees them in its waits. The
+// noted signals stay blocked except while the program waits (ppoll with
+// wait_mask()), so a signal is always seen before the next byte is read.
+// Everything it changes is put back on every way out: restore(), the
+// destructor, exit(), and (async-signal-safe, from precomputed bytes) a
+// crash signal.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,8 +24,7 @@ struct TerminalSize {
 };
 
 struct TerminalSetup {
-    bool alternate_screen = true;  // the Linux console has none ...
-    bool clear_on_exit = false;    // ... and is cleared on exit instead
+    bool alternate_screen = true;  // the Linux console has none
     bool cursor_shapes = true;     // DECSCUSR understood
 };
 
@@ -29,12 +33,13 @@ struct SignalNotes {
     bool resized = false;    // SIGWINCH
     bool suspend = false;    // SIGTSTP (Ctrl-Z)
     bool continued = false;  // SIGCONT
-    int terminate = 0;       // SIGINT, SIGTERM, SIGHUP or SIGQUIT, 0 if none
+    int terminate = 0;       // a signal whose default action ends the process, 0 if none
     bool any() const { return resized || suspend || continued || terminate != 0; }
 };
 
 // Thrown out of a wait when a signal asks the program to end; main restores
-// the terminal and exits with 128 + signal.
+// the terminal and exits with 128 + signal. A terminal that went away is
+// reported as SIGHUP.
 class Interrupted : public std::runtime_error {
 public:
     explicit Interrupted(int signo)
@@ -46,50 +51,101 @@ public:
 // bytes that clear the window and draw it.
 std::string small_window_notice(TerminalSize size);
 
+// The bytes that put the terminal's display back as the program found it:
+// any sequence cut short cancelled, default colours, the screen cleared
+// (also where the alternate screen is not kept apart from the main one),
+// the cursor on the bottom row, shown, in its default shape, and the main
+// screen.
+std::string restore_bytes(const TerminalSetup& setup);
+
+// Writes all of bytes to fd, waiting for a terminal that is slow or
+// non-blocking until deadline_ns on the monotonic clock; false when they
+// could not all go. Async-signal-safe.
+bool write_before(int fd, const char* bytes, std::size_t size, std::int64_t deadline_ns);
+
 class Terminal {
 public:
+    // How long the restore waits for a terminal that does not take its bytes.
+    static constexpr std::int64_t restore_patience_ns = 1'000'000'000;
+
     // in_fd is read for keys and put in raw mode; out_fd shows the screen.
     Terminal(int in_fd, int out_fd, TerminalSetup setup = {});
     ~Terminal() { restore(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Saves the modes, installs the signal handlers, enters raw mode and the
-    // alternate screen. Throws std::runtime_error when the terminal refuses.
+    // Installs the signal handlers, waits until the program's job is in the
+    // foreground (a job started with & stops until fg), saves the modes,
+    // enters raw mode and the alternate screen. Throws Interrupted when a
+    // terminating signal comes meanwhile, std::runtime_error when the
+    // terminal refuses.
     void open();
     // Puts everything back as open() found it; does nothing when not open.
     void restore();
     // Ctrl-Z: restores the terminal and stops the process; when continued
-    // (fg), takes the modes afresh and enters raw mode again.
+    // in the foreground (fg), takes the modes afresh and enters raw mode
+    // again. A terminating signal that came while stopped (kill %1, or the
+    // terminal closed) throws Interrupted instead.
     void suspend();
     // Enters raw mode again after the process was stopped and continued by
-    // someone else (the shell may have reset the modes meanwhile).
+    // someone else (the shell may have reset the modes meanwhile); waits
+    // for the foreground first.
     void resume();
 
     TerminalSize size() const;
     int input_fd() const { return in_fd_; }
+    // The descriptor the screen is written to (non-blocking).
+    int output_fd() const { return write_fd_; }
     // Read end of the self-pipe: readable when a signal note waits.
     int signal_fd() const;
+    // The signal mask to wait with: the noted signals unblocked.
+    const sigset_t* wait_mask() const;
+    // Whether a noted signal is pending (blocked, not yet seen).
+    bool signal_pending() const;
     // Reads the bytes that wait on the input (never blocks).
     std::string read_input();
-    // Writes all of bytes, throwing Interrupted when a terminating signal
-    // arrives meanwhile and std::runtime_error on a write error.
-    void write(std::string_view bytes);
-    // Takes the signal notes that arrived since the last call.
+
+    // Queues bytes for the screen and writes what the terminal takes now;
+    // never blocks. Throws Interrupted(SIGHUP) when the terminal is gone,
+    // std::runtime_error on another write error.
+    void send(std::string_view bytes);
+    // Writes more of the queued bytes, never blocking.
+    void flush();
+    // Whether queued bytes still wait for the terminal.
+    bool backed_up() const { return !unsent_.empty(); }
+    // Forgets the queued bytes (a full repaint follows); a sequence cut
+    // short in them is cancelled.
+    void discard_unsent();
+    // Takes the signal notes that arrived since the last call, pending
+    // (blocked) signals included.
     SignalNotes take_signals();
 
 private:
+    // Sets the modes, waiting (stopped by SIGTTOU) while the job is in the
+    // background; EINTR is retried unless a terminating signal came.
+    void set_modes(const termios& modes);
+    // Returns once the job is in the foreground (or may take the terminal
+    // from the background because SIGTTOU is ignored).
+    void wait_for_foreground();
     void enter_raw_mode();
     void enter_screen();
     void leave_screen();
+    void open_output();
+    void close_output();
     void drain_pipe();
+    // Lets blocked signals reach their handlers, then reads the notes.
+    void take_pending();
 
     int in_fd_;
     int out_fd_;
+    int write_fd_ = -1;
+    bool own_write_fd_ = false;  // write_fd_ is a descriptor of our own
     TerminalSetup setup_;
     termios saved_{};
     bool open_ = false;
     bool raw_ = false;
+    std::string unsent_;       // bytes queued for the screen
+    std::size_t sent_ = 0;     // how many of them went already
     SignalNotes notes_{};
 };
 

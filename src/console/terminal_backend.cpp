@@ -13,28 +13,38 @@ TerminalBackend::TerminalBackend(Terminal& terminal, TerminalBackendOptions opti
       renderer_(options_.render) {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
-    if (too_small_) terminal_.write(small_window_notice(size));
+    if (too_small_) terminal_.send(small_window_notice(size));
 }
 
 void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
-    pollfd fds[2] = {{terminal_.input_fd(), POLLIN, 0}, {terminal_.signal_fd(), POLLIN, 0}};
+    send_frame();
+    const bool waiting_output = terminal_.backed_up();
+    pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0},
+                     {terminal_.signal_fd(), POLLIN, 0},
+                     {terminal_.output_fd(), static_cast<short>(waiting_output ? POLLOUT : 0), 0}};
     timespec timeout{};
     timespec* limit = nullptr;
     if (deadline_ns) {
-        const std::int64_t left = *deadline_ns > monotonic_ns() ? *deadline_ns - monotonic_ns() : 0;
+        const std::int64_t left = std::max<std::int64_t>(*deadline_ns - monotonic_ns(), 0);
         timeout = timespec{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
         limit = &timeout;
     }
-    const int n = ppoll(fds, 2, limit, nullptr);
-    if (n < 0) {
-        if (errno != EINTR) throw std::runtime_error("cannot wait for the terminal");
-    } else if (n > 0) {
-        // A terminal that went away is a hang-up, whether or not SIGHUP came
-        // (and polling it again would return at once, for ever).
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted(SIGHUP);
-        if (fds[0].revents & POLLIN) decoder_.feed(terminal_.read_input(), monotonic_ns());
-    }
+    const int n = ppoll(fds, waiting_output ? 3 : 2, limit, terminal_.wait_mask());
+    if (n < 0 && errno != EINTR) throw std::runtime_error("cannot wait for the terminal");
+    // Signals first: after Ctrl-Z the program stops before it reads
+    // another byte, so keys typed behind it reach the shell.
     handle_signals();
+    if (n <= 0) return;
+    // A terminal that went away is a hang-up, whether or not SIGHUP came
+    // (and polling it again would return at once, for ever).
+    constexpr short gone = POLLHUP | POLLERR | POLLNVAL;
+    if ((fds[0].revents & gone) || (waiting_output && (fds[2].revents & gone))) throw Interrupted(SIGHUP);
+    if (fds[0].revents & POLLIN) {
+        // A signal that came after the wait is seen before the bytes.
+        if (terminal_.signal_pending()) handle_signals();
+        decoder_.feed(terminal_.read_input(), monotonic_ns());
+    }
+    if (waiting_output && (fds[2].revents & POLLOUT)) send_frame();
 }
 
 void TerminalBackend::handle_signals() {
@@ -48,14 +58,25 @@ void TerminalBackend::handle_signals() {
     if (changed) repaint();
 }
 
+void TerminalBackend::send_frame() {
+    terminal_.flush();
+    if (!stale_ || terminal_.backed_up()) return;
+    stale_ = false;
+    // The renderer's picture is what the terminal shows once it has taken
+    // every byte sent: the frame brings it from there to the newest screen.
+    if (!too_small_) terminal_.send(renderer_.render(last_));
+}
+
 void TerminalBackend::repaint() {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
     renderer_.invalidate();
+    terminal_.discard_unsent();  // the whole picture follows: what waits is out of date
+    stale_ = false;
     if (too_small_)
-        terminal_.write(small_window_notice(size));
+        terminal_.send(small_window_notice(size));
     else if (have_screen_)
-        terminal_.write(renderer_.render(last_));
+        terminal_.send(renderer_.render(last_));
 }
 
 void TerminalBackend::sleep_until(std::int64_t tick) {
@@ -87,13 +108,14 @@ bool TerminalBackend::wait_for_key_until(std::int64_t tick) {
 void TerminalBackend::present(const Screen& screen) {
     last_ = screen;
     have_screen_ = true;
-    if (!too_small_) terminal_.write(renderer_.render(screen));
+    stale_ = true;
+    send_frame();
     if (options_.recorder)
         options_.recorder(screen, static_cast<double>(monotonic_ns() - start_ns_) / 1e9);
 }
 
 void TerminalBackend::sound(int, double) {
-    if (options_.bell) terminal_.write("\a");  // BEL: the terminal's bell
+    if (options_.bell) terminal_.send("\a");  // BEL: the terminal's bell
 }
 
 }  // namespace console

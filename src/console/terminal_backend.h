@@ -2,8 +2,11 @@
 // through the KeyDecoder, and the Renderer writing to it. Every wait sleeps
 // in ppoll on the terminal and the signal pipe until an absolute deadline,
 // reading typed bytes into the decoder meanwhile, so keys queue in order and
-// nothing spins. Resizes, suspension and resumption repaint the whole screen;
-// a window smaller than 80 x 25 shows a notice until it is large enough.
+// nothing spins. Frames never block the clock: while the terminal has not
+// taken the last frame's bytes, newer screens only replace the one to show,
+// and once it has, a single frame brings it from what it shows to the
+// newest. Resizes, suspension and resumption repaint the whole screen; a
+// window smaller than 80 x 25 shows a notice until it is large enough.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +42,20 @@ public:
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
 
+    // Whether a presented screen still waits to be sent (the terminal has
+    // not taken the bytes before it).
+    bool frame_waiting() const { return stale_; }
     // The tick clock the waits are measured on.
     const RealClock& clock() const { return clock_; }
 
 private:
     // Sleeps until deadline_ns on the monotonic clock (none: no limit) or
-    // until bytes or a signal arrive; reads the bytes, handles the signals.
+    // until bytes, a signal or room for waiting output arrive; handles the
+    // signals first, then reads the bytes and sends what can go.
     void wait_events(std::optional<std::int64_t> deadline_ns);
     void handle_signals();
+    // Sends the newest screen when the terminal has taken everything before it.
+    void send_frame();
     // Shows the notice or the whole last screen, as the window size allows.
     void repaint();
 
@@ -58,6 +67,7 @@ private:
     Renderer renderer_;
     Screen last_;
     bool have_screen_ = false;
+    bool stale_ = false;  // last_ differs from what was sent
     bool too_small_ = false;
 };
 

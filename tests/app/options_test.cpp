@@ -136,6 +136,7 @@ TEST(KeyScriptParser, KeysAndTheirTicks) {
         {"0:HOME,0:END,0:PGUP,0:PGDN,0:INS,0:DEL", {{0, extended_key(scan::home)}, {0, extended_key(scan::end)},
                                                   {0, extended_key(scan::page_up)}, {0, extended_key(scan::page_down)},
                                                   {0, extended_key(scan::insert)}, {0, extended_key(scan::del)}}},
+        {"3:PAUSE,4:ctrl-s", {{3, extended_key(scan::pause)}, {4, "\x13"}}},
         // Ordered by tick; keys of one tick keep their written order.
         {"90:R,10:a,10:b,0:SPACE", {{0, " "}, {10, "a"}, {10, "b"}, {90, "R"}}},
         {"", {}},
@@ -200,12 +201,10 @@ TEST(Capabilities, TerminalChoiceFollowsTheEnvironment) {
 TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
     const auto linux_choice = app::choose_terminal({"linux", {}, {}, true}, {});
     EXPECT_FALSE(linux_choice.setup.alternate_screen);
-    EXPECT_TRUE(linux_choice.setup.clear_on_exit);
     EXPECT_FALSE(linux_choice.render.cursor_shapes);
 
     const auto xterm_choice = app::choose_terminal({"xterm", {}, {}, true}, {});
     EXPECT_TRUE(xterm_choice.setup.alternate_screen);
-    EXPECT_FALSE(xterm_choice.setup.clear_on_exit);
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
 
     EXPECT_NE(app::choose_terminal({"dumb", {}, {}, true}, {}).refusal, "");

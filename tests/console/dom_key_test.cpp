@@ -66,6 +66,9 @@ TEST(DomKey, GivesTheKeyTheTerminalGivesForTheSameKeyPress) {
         {"F10", none, "\x1b[21~"},
         {"F11", none, "\x1b[23~"},
         {"F12", none, "\x1b[24~"},
+        {"Pause", none, "\x1b[57362u"},
+        {"s", ctrl, "\x13"},  // Ctrl-S, the freeze
+        {"S", DomModifiers{true, false, true}, "\x13"},
         {"\xC3\xA9", none, "\xC3\xA9"},          // é, a code page 437 letter
         {"\xE2\x82\xAC", none, "\xE2\x82\xAC"},  // €, which code page 437 lacks
     };

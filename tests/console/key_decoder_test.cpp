@@ -65,12 +65,26 @@ TEST(KeyDecoder, DecodesEachKeyToOneResult) {
         {"private CSI sequence", "\x1b[?1;2c", extended_key(scan::unknown)},
         {"UTF-8 letter in code page 437", "\xc3\xa9", std::string(1, '\x82')},
         {"UTF-8 character outside code page 437", "\xe2\x82\xac", extended_key(scan::unknown)},
+        {"ctrl-S comes through as itself", "\x13", "\x13"},
+        {"Pause in the protocol that numbers every key", "\x1b[57362u", extended_key(scan::pause)},
+        {"Pause with a modifier", "\x1b[57362;1u", extended_key(scan::pause)},
+        {"the next key number is not Pause", "\x1b[57363u", extended_key(scan::unknown)},
+        {"a longer number is not Pause", "\x1b[573620u", extended_key(scan::unknown)},
     };
     for (const auto& c : cases) {
         const auto keys = keys_of(c.bytes);
         ASSERT_EQ(keys.size(), 1u) << c.name;
         EXPECT_EQ(keys[0], c.key) << c.name;
     }
+}
+
+TEST(KeyDecoder, OnlyPauseAndCtrlSAreFreezeKeys) {
+    EXPECT_TRUE(console::is_freeze_key("\x13"));
+    EXPECT_TRUE(console::is_freeze_key(extended_key(scan::pause)));
+    for (const std::string key : {"s", "S", "\x11", " ", "\r", "", "\x13\x13"})
+        EXPECT_FALSE(console::is_freeze_key(key)) << key;
+    EXPECT_FALSE(console::is_freeze_key(extended_key(scan::unknown)));
+    EXPECT_FALSE(console::is_freeze_key(std::string(1, '\0')));
 }
 
 TEST(KeyDecoder, ExtendedKeysAreTwoCharactersStartingWithZero) {

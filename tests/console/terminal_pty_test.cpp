@@ -12,13 +12,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
+#include "headless.h"
 #include "pty_program.h"
+#include "sample_data.h"
 
 #include <chrono>
 #include <string>
@@ -61,7 +64,7 @@ void reach(PtyProgram& p, Moment when) {
 
 TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<std::string> args;
         Moment when;
         int signo;          // sent to the program, or 0
@@ -70,7 +73,7 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         bool error_line;    // one error line on stderr
     };
     // Typing runs at the normal pace, so that the signal surely comes mid-sentence.
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"normal end", {"--speed", "100"}, Moment::prompt, 0, "x", 0, false},  // any key but R and Enter ends it
         {"error report", {"--speed", "100", "--record", "/dev/full"}, Moment::waiting, 0, "", 1, true},
         {"SIGTERM", {"--speed", "100"}, Moment::waiting, SIGTERM, "", 128 + SIGTERM, false},
@@ -81,6 +84,14 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         {"SIGTERM while typing", {}, Moment::typing, SIGTERM, "", 128 + SIGTERM, false},
         {"SIGHUP while typing", {}, Moment::typing, SIGHUP, "", 128 + SIGHUP, false},
     };
+    // Every other signal whose default action ends the process restores
+    // the terminal too and ends with 128 + N.
+    const int more[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX};
+    for (const int signo : more) {
+        const std::string name = strsignal(signo);  // (its buffer is reused by the next call)
+        cases.push_back({name + " while typing", {}, Moment::typing, signo, "", 128 + signo, false});
+        cases.push_back({name, {"--speed", "100"}, Moment::waiting, signo, "", 128 + signo, false});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyProgram p(c.args);
@@ -90,7 +101,7 @@ TEST(TerminalPty, EveryWayOutRestoresTheTerminal) {
         const int status = p.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << c.name;
         EXPECT_EQ(WEXITSTATUS(status), c.exit_status) << c.name << "; stderr: " << p.error_text();
-        expect_restored(p, c.name);
+        expect_restored(p, c.name.c_str());
         const std::string err = p.error_text();
         if (c.error_line) {
             EXPECT_EQ(err.rfind("dutyplanner-demo: cannot write recording /dev/full", 0), 0u) << err;
@@ -260,6 +271,102 @@ TEST(TerminalPty, FatalSignalGetsTheEmergencyRestore) {
     EXPECT_EQ(out.substr(out.size() - restore_tail.size()), restore_tail);
     close(master);
     close(slave);
+}
+
+// A recording that grows past the file size limit: the write error is
+// reported (SIGXFSZ does not kill the program raw), status 1, the terminal
+// restored.
+TEST(TerminalPty, RecordingPastTheFileSizeLimitIsAReportedWriteError) {
+    dptest::TempDir dir;
+    const std::string cast = dir.path() + "/x.cast";
+    std::string command = "ulimit -f 40; exec '" + std::string(DP_DEMO_BINARY) + "'";
+    for (const auto& a : dptest::sample_data_args()) command += " '" + a + "'";
+    command += " --speed 50 --record '" + cast + "'";
+    PtyProgram p(PtyProgram::Command{{"/bin/bash", "-c", command}});
+    p.reach_waiting_screen();
+    p.send(" ");  // the pass begins, and the recording soon reaches the limit
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = p.error_text();
+    EXPECT_EQ(err, "dutyplanner-demo: cannot write recording " + cast + ": " + std::strerror(EFBIG) + "\n");
+    expect_restored(p, "file too large");
+}
+
+// While it runs, the terminal does no flow control (Ctrl-S reaches the
+// program) and no output processing (a line feed is one byte), and Ctrl-S
+// freezes the typing at once until any key.
+TEST(TerminalPty, CtrlSFreezesTheTypingUntilAnyKey) {
+    PtyProgram p({"--speed", "20"});
+    reach(p, Moment::typing);
+    const termios raw = p.modes_now();
+    EXPECT_EQ(raw.c_iflag & IXON, 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+
+    p.send("\x13");
+    // What was under way comes out, then nothing, however long one waits.
+    for (int i = 0; i < 100 && p.pump(300); ++i) {
+    }
+    const std::size_t frozen = p.output().size();
+    EXPECT_FALSE(p.pump(1500)) << "still typing while frozen";
+    EXPECT_EQ(p.output().size(), frozen);
+    p.send("x");  // any key
+    EXPECT_TRUE(p.pump(1500)) << "the typing did not go on";
+    end_with_sigterm(p, "after the freeze");
+}
+
+// Nobody reads the terminal: frames never block the program, so a
+// terminating signal ends it at once; the restore waits a second at most
+// for the terminal. With a reader that comes back within the second, the
+// restore reaches the terminal whole, also when the terminal was made
+// non-blocking before the start.
+TEST(TerminalPty, StalledReaderNeitherHoldsTheProgramNorLosesTheRestore) {
+    struct Case {
+        const char* name;
+        bool nonblocking;
+        bool reader_returns;
+    };
+    const Case cases[] = {
+        {"reader back in time", false, true},
+        {"reader back in time, non-blocking terminal", true, true},
+        {"reader gone for good", false, false},
+        {"reader gone for good, non-blocking terminal", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyProgram p({"--speed", "100"}, 80, 25, dptest::PtyStart{c.nonblocking});
+        reach(p, Moment::typing);
+        // Stop reading; resizes make it repaint whole, so the terminal's
+        // buffer fills soon. Full: nothing more comes for half a second.
+        int last = -1;
+        int still = 0;
+        for (int i = 0; i < 400 && still < 5; ++i) {
+            p.resize(i % 2 ? 81 : 80, 25);
+            poll(nullptr, 0, 100);
+            const int now = p.unread();
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        ASSERT_EQ(still, 5) << "the terminal never filled";
+        p.resize(80, 25);
+        p.signal(SIGTERM);
+        if (c.reader_returns) {
+            poll(nullptr, 0, 300);
+            const int status = p.wait_exit();
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+            expect_restored(p, c.name);
+        } else {
+            const int status = p.wait_exit(false);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+            EXPECT_TRUE(same_modes(p.modes_now(), p.modes_before()));
+        }
+        EXPECT_EQ(p.error_text(), "");
+        const int flags = fcntl(p.slave_fd(), F_GETFL);
+        EXPECT_EQ((flags & O_NONBLOCK) != 0, c.nonblocking) << "the terminal's blocking mode changed";
+    }
 }
 
 }  // namespace

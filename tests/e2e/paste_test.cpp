@@ -1,57 +1,41 @@
-// A paste of 10,000 keys in the middle of a sentence: the keys all wait at
-// once, and each pause check takes exactly one of them, in the order pasted,
-// until none is left; none is lost, and since the pause checks get neither
-// the SPACEBAR nor Enter, every pass shows the frames of an undisturbed one.
-// This runs on the headless backend, whose keys reach the pause check the
-// way the terminal's decoded keys do (the decoder's side of a paste is a
-// key decoder test); a backend in between logs every poll.
+// A paste of 10,000 keys in the middle of a sentence meets the PC's
+// keyboard buffer: the first 15 keys wait and are taken one per pause check
+// in the order pasted, the rest are dropped at once (one beep for them),
+// and the demonstration goes on exactly as if only those 15 had been typed.
+// This runs on the headless backend, whose keys reach the console's buffer
+// the way the terminal's decoded keys do (the decoder's side of a paste is
+// a key decoder test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/key_buffer.h"
 #include "console/key_decoder.h"
 #include "headless.h"
 #include "sample_data.h"
-#include "opening_closing/opening_texts.h"
 #include "app/scene_sequence.h"
+#include "opening_closing/opening_texts.h"
+#include "stage/narrator.h"
 
 namespace {
 
-// Passes everything to a headless backend and logs each poll's answer.
-class PollLog : public console::Backend {
-public:
-    explicit PollLog(console::HeadlessBackend& inner) : inner_(inner) {}
-    std::int64_t now() override { return inner_.now(); }
-    void sleep_until(std::int64_t tick) override { inner_.sleep_until(tick); }
-    std::string poll_key() override {
-        std::string key = inner_.poll_key();
-        polls.emplace_back(inner_.now(), key);
-        return key;
-    }
-    void wait_for_key() override { inner_.wait_for_key(); }
-    bool wait_for_key_until(std::int64_t tick) override { return inner_.wait_for_key_until(tick); }
-    void present(const console::Screen& s) override { inner_.present(s); }
-    void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
-
-    std::vector<std::pair<std::int64_t, std::string>> polls;  // tick, key ("" for none)
-
-private:
-    console::HeadlessBackend& inner_;
-};
-
-// One pass on the sample weeks with the keys pressed at their ticks; the
-// frames' ticks and hashes, and the log of polls.
+// One pass on the sample weeks with the keys pressed at their ticks: the
+// frames' ticks and hashes, the ticks of every tone, and when the resume
+// prompt first showed.
 struct Pass {
     std::vector<std::pair<std::int64_t, std::uint64_t>> frames;
-    std::vector<std::pair<std::int64_t, std::string>> polls;
+    std::vector<std::int64_t> sounds;
     std::int64_t mid_first_sentence = -1;  // a tick at which the first sentence is half typed
+    std::int64_t suspended_at = -1;        // first frame with the resume prompt on row 25
 };
 Pass run_pass(const std::vector<std::pair<std::int64_t, std::string>>& keys) {
     console::HeadlessBackend backend;
+    backend.keep_sounds();
     for (const auto& [tick, key] : keys) backend.script().add(tick, key);
     Pass pass;
     const std::string_view sentence = opening_closing::intro_sentences[0].text;
@@ -62,10 +46,10 @@ Pass run_pass(const std::vector<std::pair<std::int64_t, std::string>>& keys) {
                                                             static_cast<int>(sentence.size())) ==
                                                half + std::string(sentence.size() - half.size(), ' '))
             pass.mid_first_sentence = t;
+        if (pass.suspended_at < 0 && dptest::row_text(s, 25, 1, 79) == stage::resume_prompt) pass.suspended_at = t;
     });
-    PollLog log(backend);
-    app::run_demo_on(log);
-    pass.polls = std::move(log.polls);
+    app::run_demo_on(backend);
+    pass.sounds = backend.sounds();
     return pass;
 }
 
@@ -79,61 +63,55 @@ std::string filler_key(std::size_t i) {
     return i % 17 == 16 ? extended[i % extended.size()] : std::string(1, plain[i % plain.size()]);
 }
 
-TEST(Paste, TenThousandKeysAreTakenOnePerPauseCheckInOrderAndChangeNothing) {
+TEST(Paste, OnlyTheFirstFifteenKeysOfAPasteWaitAndTheRestAreDropped) {
     dptest::TempDir dir;
     dptest::copy_sample_weeks(dir.path());
     const Pass clean = run_pass({{0, " "}});
     ASSERT_GT(clean.frames.size(), 100u);
-    // The clean pass polls once at the opening (its SPACEBAR), once at each
-    // pause check and once at the run-again prompt, which finds no key.
-    ASSERT_GE(clean.polls.size(), 3u);
-    ASSERT_EQ(clean.polls.front().second, " ");
-    const std::size_t checks_per_pass = clean.polls.size() - 2;
-
     const std::int64_t paste_tick = clean.mid_first_sentence;
     ASSERT_GT(paste_tick, 0);
-    std::size_t checks_left = 0;  // pause checks from the paste to the prompt
-    for (std::size_t i = 1; i + 1 < clean.polls.size(); ++i)
-        if (clean.polls[i].first >= paste_tick) ++checks_left;
-    ASSERT_GT(checks_left, 0u);
+    const std::int64_t resume_tick = paste_tick + 2000;  // a SPACEBAR long after
 
-    // A pass has a few hundred pause checks: the paste runs through many
-    // passes. Each run-again prompt takes one key of it and the opening of
-    // the next pass another, so the paste holds "R" and the SPACEBAR there.
-    std::vector<std::string> paste;
-    for (std::size_t fill = checks_left; paste.size() < 10'000; fill = checks_per_pass) {
-        for (std::size_t i = 0; i < fill && paste.size() < 10'000; ++i) paste.push_back(filler_key(paste.size()));
-        if (paste.size() + 2 <= 10'000) {
-            paste.push_back("R");
-            paste.push_back(" ");
-        }
-    }
-    std::vector<std::pair<std::int64_t, std::string>> keys = {{0, " "}};
-    for (const auto& k : paste) keys.emplace_back(paste_tick, k);
-    const Pass pasted = run_pass(keys);
+    // Fifteen keys, the last the SPACEBAR: it suspends at the fifteenth
+    // pause check after the paste.
+    std::vector<std::string> fifteen;
+    for (std::size_t i = 0; i + 1 < console::KeyBuffer::capacity; ++i) fifteen.push_back(filler_key(i));
+    fifteen.push_back(" ");
+    // The same, then a SPACEBAR that would resume at once if it were kept,
+    // then filler up to 10,000 keys.
+    std::vector<std::string> paste = fifteen;
+    paste.push_back(" ");
+    while (paste.size() < 10'000) paste.push_back(filler_key(paste.size()));
 
-    // From the paste on, every poll takes the next pasted key, until the last.
-    std::size_t first = 0;
-    while (first < pasted.polls.size() && pasted.polls[first].first < paste_tick) ++first;
-    ASSERT_LE(first + paste.size(), pasted.polls.size());
-    for (std::size_t i = 0; i < paste.size(); ++i)
-        ASSERT_EQ(pasted.polls[first + i].second, paste[i]) << "poll " << i << " after the paste";
-    // Then the keyboard is empty again, up to the last prompt.
-    for (std::size_t i = first + paste.size(); i < pasted.polls.size(); ++i)
-        ASSERT_EQ(pasted.polls[i].second, "") << "poll " << i;
+    auto keys_of = [&](const std::vector<std::string>& pasted) {
+        std::vector<std::pair<std::int64_t, std::string>> keys = {{0, " "}};
+        for (const auto& k : pasted) keys.emplace_back(paste_tick, k);
+        keys.emplace_back(resume_tick, " ");
+        return keys;
+    };
+    const Pass typed = run_pass(keys_of(fifteen));
+    const Pass pasted = run_pass(keys_of(paste));
+    const Pass at_once = run_pass(keys_of({" "}));
 
-    // Pass after pass, the frames of the clean pass.
-    const std::size_t passes = pasted.frames.size() / clean.frames.size();
-    ASSERT_GT(passes, 10u);
-    ASSERT_EQ(pasted.frames.size(), passes * clean.frames.size());
-    for (std::size_t k = 0; k < passes; ++k) {
-        const std::size_t base = k * clean.frames.size();
-        const std::int64_t offset = pasted.frames[base].first - clean.frames[0].first;
-        for (std::size_t i = 0; i < clean.frames.size(); ++i) {
-            ASSERT_EQ(pasted.frames[base + i].second, clean.frames[i].second) << "pass " << k + 1 << ", frame " << i;
-            ASSERT_EQ(pasted.frames[base + i].first - offset, clean.frames[i].first) << "pass " << k + 1 << ", frame " << i;
-        }
-    }
+    // Fifteen keys: one per pause check, in order, the SPACEBAR last.
+    ASSERT_GT(at_once.suspended_at, paste_tick);
+    ASSERT_GT(typed.suspended_at, at_once.suspended_at) << "the SPACEBAR was not taken after the fourteen keys";
+    ASSERT_LT(typed.suspended_at, resume_tick);
+    // Up to the suspension, the frames of the undisturbed pass.
+    for (std::size_t i = 0; i < typed.frames.size() && typed.frames[i].first < typed.suspended_at; ++i)
+        ASSERT_EQ(typed.frames[i], clean.frames[i]) << "frame " << i;
+
+    // The paste shows exactly what the fifteen keys show: the second
+    // SPACEBAR and everything after it were dropped, so the suspension
+    // lasts until the later SPACEBAR.
+    ASSERT_EQ(pasted.frames.size(), typed.frames.size());
+    for (std::size_t i = 0; i < typed.frames.size(); ++i)
+        ASSERT_EQ(pasted.frames[i], typed.frames[i]) << "frame " << i;
+
+    // One beep for the dropped keys, at the paste; none without a drop.
+    EXPECT_EQ(std::count(pasted.sounds.begin(), pasted.sounds.end(), paste_tick), 1);
+    EXPECT_EQ(std::count(typed.sounds.begin(), typed.sounds.end(), paste_tick), 0);
+    EXPECT_EQ(pasted.sounds.size(), typed.sounds.size() + 1);
 }
 
 }  // namespace

@@ -29,6 +29,31 @@ TEST(TypeText, PacedBeforeEachCharacterOnTheTickClock) {
     EXPECT_EQ(h.frames.front().screen.read_char(11, 12), ' ');
 }
 
+// Ctrl-S (or Pause) freezes the typing in the middle of the sentence, not
+// at its end as the SPACEBAR does; any key goes on from the same character.
+TEST(TypeText, CtrlSFreezesMidSentenceUntilAnyKey) {
+    HeadlessDemo h;
+    h.start();
+    h.keep_frames();
+    const std::string text = "This is DUTYPLANNER, a scheduling tool for busy managers.";
+    h.key(11, "\x13");  // while the sixth character's delay runs
+    h.key(300, "x");
+    h.con.locate(11, 12);
+    stage::type_text(h.demo, text, 2);
+    EXPECT_EQ(row_text(h.screen(), 11, 12, 57), text);
+    EXPECT_EQ(h.con.tick(), 114);         // the demonstration's own time
+    EXPECT_EQ(h.tick(), 114 + 300 - 11);  // the viewer's
+    // Frozen after "This ", with nothing moving until the key.
+    const auto* frozen = h.first_frame([](const dptest::Frame& f) { return f.tick == 11; });
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(row_text(frozen->screen, 11, 12, 6), "This  ");
+    const auto* next = h.first_frame([](const dptest::Frame& f) { return f.tick > 11; });
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->tick, 301);  // the delay's last tick
+    EXPECT_EQ(row_text(next->screen, 11, 12, 6), "This i");
+    EXPECT_EQ(h.con.keys_waiting(), 0u);  // the key that ended the freeze is used up
+}
+
 TEST(TypeText, BreakMovesTheRestAndClicksOnlyOnNonBlanks) {
     HeadlessDemo h;
     h.start();

@@ -21,17 +21,19 @@ bool same_modes(const termios& a, const termios& b) {
            a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-PtyProgram::PtyProgram(std::vector<std::string> args, int cols, int rows) {
+PtyProgram::PtyProgram(std::vector<std::string> args, int cols, int rows, PtyStart how) {
     std::vector<std::string> argv = {DP_DEMO_BINARY};
     const auto data = sample_data_args();
     argv.insert(argv.end(), data.begin(), data.end());
     argv.insert(argv.end(), args.begin(), args.end());
-    start(std::move(argv), cols, rows);
+    start(std::move(argv), cols, rows, how);
 }
 
-PtyProgram::PtyProgram(Command command, int cols, int rows) { start(std::move(command.argv), cols, rows); }
+PtyProgram::PtyProgram(Command command, int cols, int rows, PtyStart how) {
+    start(std::move(command.argv), cols, rows, how);
+}
 
-void PtyProgram::start(std::vector<std::string> argv_store, int cols, int rows) {
+void PtyProgram::start(std::vector<std::string> argv_store, int cols, int rows, PtyStart how) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -49,6 +51,7 @@ void PtyProgram::start(std::vector<std::string> argv_store, int cols, int rows) 
         dup2(slave_, 0);
         dup2(slave_, 1);
         dup2(err[1], 2);
+        if (how.nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
         close(master_);
         close(err[0]);
         setenv("TERM", "xterm-256color", 1);
@@ -125,7 +128,7 @@ void PtyProgram::hang_up() {
     master_ = -1;
 }
 
-int PtyProgram::wait_exit() {
+int PtyProgram::wait_exit(bool read) {
     const auto limit = std::chrono::steady_clock::now() + pty_patience;
     while (!exited_) {
         if (waitpid(pid_, &last_status_, WNOHANG) == pid_) {
@@ -136,11 +139,18 @@ int PtyProgram::wait_exit() {
             ADD_FAILURE() << "the program did not end";
             return -1;
         }
-        read_some(100);
+        if (read) read_some(100);
+        else poll(nullptr, 0, 20);
     }
-    while (read_some(0)) {
+    while (read && read_some(0)) {
     }
     return last_status_;
+}
+
+int PtyProgram::unread() const {
+    int n = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &n) != 0) return 0;
+    return n;
 }
 
 termios PtyProgram::modes_now() const {

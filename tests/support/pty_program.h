@@ -20,21 +20,28 @@ inline constexpr auto pty_patience = std::chrono::seconds(90);
 // opening's notice screen or the run-again prompt.
 inline const std::vector<std::string> waiting_texts = {"now to resume", "Run demo again"};
 inline const std::string small_notice_text = "This window is too small.";
-// SGR 0, DECTCEM show cursor, DECSCUSR 0 default shape, leave the alternate screen.
-inline const std::string restore_tail = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
+// CAN (a cut sequence ends), SGR 0 default colours, ED 2 erase display, the
+// cursor to column 1 of the bottom row, DECTCEM show cursor, DECSCUSR 0
+// default shape, leave the alternate screen.
+inline const std::string restore_tail = "\x18\x1b[0m\x1b[2J\x1b[999;1H\x1b[?25h\x1b[0 q\x1b[?1049l";
 
 // Whether two sets of terminal modes are the same in what raw mode changes.
 bool same_modes(const termios& a, const termios& b);
 
+// How the terminal is handed to the program.
+struct PtyStart {
+    bool nonblocking = false;  // O_NONBLOCK set on the terminal before the start
+};
+
 class PtyProgram {
 public:
     // Starts the program on the sample weeks with args, on a cols x rows terminal.
-    explicit PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25);
+    explicit PtyProgram(std::vector<std::string> args, int cols = 80, int rows = 25, PtyStart how = {});
     // Another program on the terminal: argv[0] its path.
     struct Command {
         std::vector<std::string> argv;
     };
-    explicit PtyProgram(Command command, int cols = 80, int rows = 25);
+    explicit PtyProgram(Command command, int cols = 80, int rows = 25, PtyStart how = {});
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -58,17 +65,23 @@ public:
     // Closes the terminal's master side, as a closed terminal window does.
     void hang_up();
 
-    // Waits for the program to end, draining its output; the wait status.
-    int wait_exit();
+    // Waits for the program to end, draining its output (or, with
+    // read = false, leaving it unread, as a stalled terminal does); the
+    // wait status.
+    int wait_exit(bool read = true);
+    // Bytes written to the terminal that nobody has read yet.
+    int unread() const;
 
     pid_t pid() const { return pid_; }
+    // The terminal's program side, as this process holds it.
+    int slave_fd() const { return slave_; }
     termios modes_now() const;
     const termios& modes_before() const { return before_; }
     const std::string& output() const { return out_; }
     std::string error_text();
 
 private:
-    void start(std::vector<std::string> argv, int cols, int rows);
+    void start(std::vector<std::string> argv, int cols, int rows, PtyStart how);
     bool read_some(int timeout_ms);
 
     int master_ = -1;

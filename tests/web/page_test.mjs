@@ -383,9 +383,10 @@ const checks = {
     expect(lit.includes(true) && lit.includes(false), `the pointer did not blink: ${lit}`);
   },
 
-  // SPACEBAR suspends and resumes; Enter while suspended does nothing,
-  // while running it leads to the run-again prompt at the next pause check;
-  // R runs again; Q ends and leaves the screen; other keys do nothing.
+  // Ctrl-S freezes until any key; SPACEBAR suspends and resumes; Enter
+  // while suspended does nothing, while running it leads to the run-again
+  // prompt at the next pause check; R runs again; Q ends and leaves the
+  // screen; other keys do nothing.
   async keys(browser) {
     const page = await open(browser, "?speed=10");
     for (const key of ["a", "Enter", "ArrowUp", "F1", "Escape"]) await page.keyboard.press(key);
@@ -394,6 +395,15 @@ const checks = {
       "a key other than the SPACEBAR left the notice screen");
     await page.keyboard.press("Space");
     await waitRowIncludes(page, 11, "This is");
+    // Ctrl-S freezes mid-sentence until any key, which is used up.
+    await page.keyboard.down("Control");
+    await page.keyboard.press("s");
+    await page.keyboard.up("Control");
+    await sleep(100);
+    const frozen = await screenText(page);
+    await sleep(400);
+    expect((await screenText(page)) === frozen && !frozen.includes(SENTENCE_1), "Ctrl-S did not freeze the typing");
+    await page.keyboard.press("x");
     await page.keyboard.press("Space");
     await waitAt(page, 25, 1, RESUME_PROMPT);
     expect(at(await screenText(page), 11, 12, SENTENCE_1.length) === SENTENCE_1,

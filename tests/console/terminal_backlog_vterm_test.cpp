@@ -1,0 +1,152 @@
+// The terminal backend on a pseudo-terminal whose reader falls behind:
+// frames do not queue up (each present while the terminal is busy only
+// replaces the screen to show), keys are read all the while, and once the
+// reader catches up the terminal shows exactly the newest screen; the
+// restore still reaches a reader that comes back within its patience and
+// does not hold the program when none does.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+#include "console/terminal_backend.h"
+#include "pty_program.h"
+#include "vterm_emulator.h"
+
+namespace {
+
+const console::RenderOptions render{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
+
+// A screen unlike the one before it: every cell another character and
+// colour, so that each frame is nearly a whole repaint.
+console::Screen busy_screen(int n) {
+    console::Screen s;
+    for (int row = 1; row <= 24; ++row) {
+        s.set_color((row + n) % 16, (row * 3 + n) % 8);
+        s.locate(row, 1);
+        std::string line;
+        for (int col = 1; col <= 80; ++col) line += static_cast<char>('!' + (row * 7 + col + n * 13) % 90);
+        s.print(row == 24 ? line.substr(0, 79) : line);
+    }
+    return s;
+}
+
+// Reads what waits on the master side, without blocking.
+std::string read_all(int master) {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return out;
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) return out;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+class Backlog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winsize ws{};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+        tcgetattr(slave_, &before_);
+    }
+    void TearDown() override {
+        close(master_);
+        close(slave_);
+    }
+    // Presents busy screens until the terminal stops taking them; the
+    // number of the last one.
+    int back_up(console::TerminalBackend& backend, int from) {
+        int n = from;
+        while (!backend.frame_waiting() && n < from + 1000) backend.present(busy_screen(++n));
+        EXPECT_TRUE(backend.frame_waiting()) << "the terminal never backed up";
+        return n;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    termios before_{};
+};
+
+TEST_F(Backlog, ABackedUpTerminalEndsWithTheNewestScreenAndNoKeyIsLost) {
+    console::Terminal terminal(slave_, slave_);
+    terminal.open();
+    console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+    int n = back_up(backend, 0);
+    // Many more screens while nobody reads: none of them waits in a queue.
+    const std::string typed = "ab\x1b[A\r";
+    ASSERT_EQ(write(master_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200; ++i) {
+        backend.present(busy_screen(++n));
+        for (std::string k = backend.poll_key(); !k.empty(); k = backend.poll_key()) keys.push_back(k);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", console::extended_key(console::scan::up), "\r"}));
+    const console::Screen newest = busy_screen(n);
+
+    // The reader catches up.
+    std::string out;
+    for (int i = 0; i < 10000 && (backend.frame_waiting() || terminal.backed_up()); ++i) {
+        out += read_all(master_);
+        backend.poll_key();
+    }
+    ASSERT_FALSE(backend.frame_waiting());
+    out += read_all(master_);
+
+    // A renderer that sent every frame whole would have sent far more.
+    console::Renderer every(render);
+    std::size_t queued = 0;
+    for (int i = 1; i <= n; ++i) queued += every.render(busy_screen(i)).size();
+    EXPECT_LT(out.size(), queued / 4);
+
+    dptest::Emulator em;
+    em.feed(out);
+    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    terminal.restore();
+}
+
+TEST_F(Backlog, TheRestoreWaitsForAReaderThatComesBackAndNotForOneThatDoesNot) {
+    for (const bool reader_returns : {true, false}) {
+        SCOPED_TRACE(reader_returns ? "reader comes back" : "reader gone");
+        read_all(master_);
+        console::Terminal terminal(slave_, slave_);
+        terminal.open();
+        console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+        back_up(backend, 0);
+        std::string out;
+        std::thread reader;
+        if (reader_returns)
+            reader = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                for (int i = 0; i < 200; ++i) {
+                    out += read_all(master_);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        terminal.restore();
+        if (reader.joinable()) reader.join();
+        termios after{};
+        tcgetattr(slave_, &after);
+        EXPECT_TRUE(dptest::same_modes(after, before_));
+        if (reader_returns) {
+            ASSERT_GE(out.size(), dptest::restore_tail.size());
+            EXPECT_EQ(out.substr(out.size() - dptest::restore_tail.size()), dptest::restore_tail);
+        }
+    }
+}
+
+}  // namespace
