@@ -23,6 +23,7 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell command -v emcmake chromium node 2>/dev/null) \
   $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
   $(shell command -v lintian 2>/dev/null) \
+  $(wildcard build-web/node/node_modules/puppeteer-core/package.json) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
 configure:
