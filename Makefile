@@ -5,10 +5,11 @@ TYPE     ?= RelWithDebInfo
 WERROR   ?= OFF
 SANITIZE ?= OFF
 BENCH_ARGS ?=
+WEB_BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
-.PHONY: all configure build demo test bench fuzz dist clean
+.PHONY: all configure build demo test bench fuzz web dist clean
 
 all: build
 
@@ -19,8 +20,10 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell pkg-config --exists gtest 2>/dev/null && echo gtest) \
   $(shell pkg-config --exists vterm 2>/dev/null && echo vterm) \
   $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
+  $(shell command -v emcmake chromium node 2>/dev/null) \
   $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
   $(shell command -v lintian 2>/dev/null) \
+  $(wildcard build-web/node/node_modules/puppeteer-core/package.json) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
 configure:
@@ -42,6 +45,20 @@ bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
+	@if command -v emcmake >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null \
+	    && [ -d build-web/node/node_modules/puppeteer-core ]; then \
+	  $(MAKE) --no-print-directory web && \
+	  node bench/web/page_bench.mjs --page build-web/dutyplanner-demo.html --chromium "$$(command -v chromium)" \
+	    --puppeteer build-web/node $(WEB_BENCH_ARGS); \
+	else \
+	  echo "skipped: the web page benchmark needs emscripten, chromium, nodejs (Debian packages) and puppeteer-core in build-web/node (npm; .ci/run installs it)"; \
+	fi
+
+# The page: build-web/dutyplanner-demo.html, one file to open in a browser
+# (Debian's emscripten; its optimizer wants Debian's node modules).
+web:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
 
 fuzz:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDP_FUZZ=ON -DDP_TESTS=OFF

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/chapters.h"
@@ -10,9 +11,6 @@
 
 namespace app {
 namespace {
-
-constexpr double min_speed = 0.1;
-constexpr double max_speed = 100.0;
 
 // Colour mode named on the command line into `mode` (left empty for
 // "auto"); false for a name that is none of them.
@@ -34,15 +32,6 @@ bool color_choice(std::string_view name, std::optional<console::ColorMode>& mode
         }
     }
     return false;
-}
-
-// A speed factor: a plain decimal number within the accepted range.
-std::optional<double> speed_value(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    if (value < min_speed || value > max_speed) return std::nullopt;
-    return value;
 }
 
 // The presenter's options: --start-at, --passes (and the flag --kiosk).
@@ -83,7 +72,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         if (value.empty()) return "option '--directory' needs a directory name";
         o.directory = value;
     } else if (name == "--speed") {
-        const auto speed = speed_value(value);
+        const auto speed = parse_speed(value);
         if (!speed) return "invalid speed '" + value + "' (a number from 0.1 to 100)";
         o.speed = *speed;
     } else if (name == "--record") {
@@ -124,6 +113,27 @@ bool apply_flag(Options& o, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<double> parse_speed(std::string_view text) {
+    double value = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+#else
+    // Standard libraries without the floating-point from_chars: strtod,
+    // after refusing what from_chars would refuse and strtod would take
+    // (leading blanks or '+', hexadecimal, infinities and NaN).
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+#endif
+    if (value < min_speed || value > max_speed) return std::nullopt;
+    return value;
+}
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     ParseResult r;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_script.h"
@@ -36,6 +37,14 @@ struct ParseResult {
     Options options;
     std::string error;  // empty when the command line is valid
 };
+
+// Speed factors --speed accepts.
+inline constexpr double min_speed = 0.1;
+inline constexpr double max_speed = 100.0;
+
+// A speed factor: a plain decimal number from min_speed to max_speed, or
+// nothing for any other text.
+std::optional<double> parse_speed(std::string_view text);
 
 // Parses the arguments after the program name.
 ParseResult parse_options(const std::vector<std::string>& args);

@@ -30,6 +30,7 @@ public:
     bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override { inner_.present(screen); }
     void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
+    void typed(std::string_view text) override { inner_.typed(text); }
 
 private:
     Backend& inner_;

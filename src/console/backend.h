@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
@@ -36,6 +37,9 @@ public:
     virtual void present(const Screen& screen) = 0;
     // Plays a tone of freq Hz for ticks ticks (a short click in practice).
     virtual void sound(int freq, double ticks) = 0;
+    // The narrator has finished typing `text` (code page 437), for a
+    // backend that passes sentences on to a screen reader.
+    virtual void typed(std::string_view) {}
 };
 
 }  // namespace console

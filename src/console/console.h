@@ -59,6 +59,8 @@ public:
     std::string wait_key();
     // Plays a tone (the contact screen's key click).
     void sound(int freq, double ticks) { backend_.sound(freq, ticks); }
+    // Tells the backend the narrator has typed `text`.
+    void typed(std::string_view text) { backend_.typed(text); }
     // The tick clock's current count, frozen time left out.
     std::int64_t tick() { return backend_.now() - frozen_; }
     // Keys waiting in the keyboard buffer.

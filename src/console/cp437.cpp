@@ -38,6 +38,12 @@ char32_t cp437_to_unicode(std::uint8_t ch) {
     return high_glyphs[ch - 128];
 }
 
+std::optional<std::uint8_t> cp437_typed(char32_t cp) {
+    for (int ch = 128; ch < 256; ++ch)
+        if (high_glyphs[ch - 128] == cp) return static_cast<std::uint8_t>(ch);
+    return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

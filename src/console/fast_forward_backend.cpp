@@ -33,4 +33,8 @@ void FastForwardBackend::sound(int freq, double ticks) {
     if (live_) inner_.sound(freq, ticks);
 }
 
+void FastForwardBackend::typed(std::string_view text) {
+    if (live_) inner_.typed(text);
+}
+
 }  // namespace console

@@ -35,6 +35,7 @@ public:
     bool wait_for_key_until(std::int64_t tick) override;
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
+    void typed(std::string_view text) override;
 
 private:
     Backend& inner_;

@@ -93,13 +93,6 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
     return {};
 }
 
-// Code page 437 character of a code point typed as UTF-8, if it has one.
-std::optional<std::uint8_t> cp437_of(char32_t cp) {
-    for (int ch = 128; ch < 256; ++ch)
-        if (cp437_to_unicode(static_cast<std::uint8_t>(ch)) == cp) return static_cast<std::uint8_t>(ch);
-    return std::nullopt;
-}
-
 // A character of two to four bytes in UTF-8. A byte that starts nothing of
 // the shape is taken alone as an 8-bit character; a disallowed form (an
 // overlong Enter, say) is consumed whole as an unknown key, never as the
@@ -113,7 +106,7 @@ Decoded utf8_character(std::string_view bytes) {
         case Kind::disallowed: return {seq.length, extended_key(scan::unknown)};
         case Kind::valid: break;
     }
-    if (auto ch = cp437_of(seq.cp)) return {seq.length, plain(static_cast<char>(*ch))};
+    if (auto ch = cp437_typed(seq.cp)) return {seq.length, plain(static_cast<char>(*ch))};
     return {seq.length, extended_key(scan::unknown)};
 }
 

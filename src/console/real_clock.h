@@ -20,6 +20,8 @@ public:
     // Nanoseconds from the clock's start to the start of `tick`.
     std::int64_t tick_ns(std::int64_t tick) const;
     double speed() const { return speed_; }
+    // Monotonic time at which tick 0 began.
+    std::int64_t start_ns() const { return start_ns_; }
 
 private:
     double speed_;

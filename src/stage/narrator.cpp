@@ -35,6 +35,7 @@ void type_text(Demo& demo, std::string_view text, int ticks, const TypeOptions& 
         demo.con.print(text.substr(i, 1));
         if (options.click && text[i] != ' ') demo.con.sound(12500, 0.35);
     }
+    demo.con.typed(text);
 }
 
 void pause_check(Demo& demo) {
