@@ -36,6 +36,8 @@ struct Settings {
     int starts = 20;              // timed start-ups, each program
     std::string static_binary = DP_STATIC_BINARY;  // `make dist`'s static executable, when there
     int static_starts = 100;      // start-ups of each build, by turns
+    bool links_only = false;      // only the passes on slow links
+    std::string before_binary;    // another build whose slow-link passes stand beside ours
 };
 
 std::string cpu_model() {
@@ -59,8 +61,12 @@ Settings parse(int argc, char** argv) {
         if (a == "--quick") s.window_seconds = 60;
         else if (a == "--memory-passes" && i + 1 < argc) s.memory_passes = std::atoi(argv[++i]);
         else if (a == "--static" && i + 1 < argc) s.static_binary = argv[++i];
+        else if (a == "--links-only") s.links_only = true;
+        else if (a == "--before" && i + 1 < argc) s.before_binary = argv[++i];
         else {
-            std::fprintf(stderr, "usage: dutyplanner-bench [--quick] [--memory-passes N] [--static EXECUTABLE]\n");
+            std::fprintf(stderr,
+                         "usage: dutyplanner-bench [--quick] [--memory-passes N] [--static EXECUTABLE] [--links-only]"
+                         " [--before EXECUTABLE]\n");
             std::exit(2);
         }
     }
@@ -91,60 +97,73 @@ int main(int argc, char** argv) {
     const bench::VolumeResult v = bench::measure_output_volume(1);
     const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
 
-    // 1. Pacing in this process: sleep, render and write to a pseudo-terminal.
-    const int ticks = static_cast<int>(set.in_process_seconds * 18.2);
-    std::fprintf(stderr, "pacing in process (%d ticks) ...\n", ticks);
-    const bench::PacingResult in = bench::pacing_in_process(ticks);
-    const bench::PacingResult in_busy = bench::pacing_in_process(static_cast<int>(set.busy_seconds * 18.2), true);
-    const std::string in_what = " (in process, sleep + render + write, " + std::to_string(in.lateness_ms.count) + " ticks)";
-    rows.push_back({"Present lateness p99" + in_what, ms(in.lateness_ms.p99), "<= 0.5 ms",
-                    "busy wait " + ms(in_busy.lateness_ms.p99), ratio(in.lateness_ms.p99, in_busy.lateness_ms.p99),
-                    verdict(in.lateness_ms.p99 <= 0.5)});
-    rows.push_back({"Present lateness worst" + in_what, ms(in.lateness_ms.worst), "<= 3 ms",
-                    "busy wait " + ms(in_busy.lateness_ms.worst), ratio(in.lateness_ms.worst, in_busy.lateness_ms.worst),
-                    verdict(in.lateness_ms.worst <= 3)});
+    if (!set.links_only) {
+        // 1. Pacing in this process: sleep, render and write to a pseudo-terminal.
+        const int ticks = static_cast<int>(set.in_process_seconds * 18.2);
+        std::fprintf(stderr, "pacing in process (%d ticks) ...\n", ticks);
+        const bench::PacingResult in = bench::pacing_in_process(ticks);
+        const bench::PacingResult in_busy = bench::pacing_in_process(static_cast<int>(set.busy_seconds * 18.2), true);
+        const std::string in_what = " (in process, sleep + render + write, " + std::to_string(in.lateness_ms.count) + " ticks)";
+        rows.push_back({"Present lateness p99" + in_what, ms(in.lateness_ms.p99), "<= 0.5 ms",
+                        "busy wait " + ms(in_busy.lateness_ms.p99), ratio(in.lateness_ms.p99, in_busy.lateness_ms.p99),
+                        verdict(in.lateness_ms.p99 <= 0.5)});
+        rows.push_back({"Present lateness worst" + in_what, ms(in.lateness_ms.worst), "<= 3 ms",
+                        "busy wait " + ms(in_busy.lateness_ms.worst), ratio(in.lateness_ms.worst, in_busy.lateness_ms.worst),
+                        verdict(in.lateness_ms.worst <= 3)});
 
-    // 2. Pacing from outside, beside the floor ticker under the same reader.
-    std::fprintf(stderr, "demonstration and floor ticker on pseudo-terminals (%s) ...\n",
-                 set.window_seconds < pass_seconds ? (fixed(set.window_seconds, 0) + " s").c_str() : "a whole pass");
-    const bench::OutsideRun out = bench::run_demo_and_floor(std::min(set.window_seconds, pass_seconds + 30));
-    if (!out.note.empty()) std::fprintf(stderr, "warning: %s\n", out.note.c_str());
-    const std::string span = out.whole_pass ? "a whole pass" : fixed(out.demo.seconds, 0) + " s";
-    const std::string out_what = " (outside, last byte, " + span + ", " + std::to_string(out.demo.lateness_ms.count) +
-                                 " typed of " + std::to_string(out.presents) + " presents)";
-    const double p99_ratio = out.floor.lateness_ms.p99 > 0 ? out.demo.lateness_ms.p99 / out.floor.lateness_ms.p99 : 0;
-    rows.push_back({"Typed-character lateness p99" + out_what, ms(out.demo.lateness_ms.p99), "<= 1.5 x floor",
-                    "floor ticker " + ms(out.floor.lateness_ms.p99), fixed(p99_ratio, 2), verdict(p99_ratio <= 1.5)});
-    rows.push_back({"Typed-character lateness worst" + out_what, ms(out.demo.lateness_ms.worst), "",
-                    "floor ticker " + ms(out.floor.lateness_ms.worst),
-                    ratio(out.demo.lateness_ms.worst, out.floor.lateness_ms.worst), "info"});
-    rows.push_back({"Drift of the tick rate (outside, " + span + ")", pct(out.demo.duration_error, 5), "< 0.01%",
-                    "floor ticker " + pct(out.floor.duration_error, 5), ratio(out.demo.duration_error, out.floor.duration_error),
-                    verdict(out.demo.duration_error < 0.0001)});
-    std::fprintf(stderr, "busy-waiting demonstration (%.0f s) ...\n", set.busy_seconds);
-    const double busy_cpu = bench::busy_demo_cpu_share(set.busy_seconds);
-    rows.push_back({"CPU over the real-time run (" + span + ")", pct(out.cpu_share, 3) + " of a core", "<= 0.2%",
-                    "busy wait " + pct(busy_cpu, 1), ratio(out.cpu_share, busy_cpu, 5), verdict(out.cpu_share <= 0.002)});
+        // 2. Pacing from outside, beside the floor ticker under the same reader.
+        std::fprintf(stderr, "demonstration and floor ticker on pseudo-terminals (%s) ...\n",
+                     set.window_seconds < pass_seconds ? (fixed(set.window_seconds, 0) + " s").c_str() : "a whole pass");
+        const bench::OutsideRun out = bench::run_demo_and_floor(std::min(set.window_seconds, pass_seconds + 30));
+        if (!out.note.empty()) std::fprintf(stderr, "warning: %s\n", out.note.c_str());
+        const std::string span = out.whole_pass ? "a whole pass" : fixed(out.demo.seconds, 0) + " s";
+        const std::string out_what = " (outside, last byte, " + span + ", " + std::to_string(out.demo.lateness_ms.count) +
+                                     " typed of " + std::to_string(out.presents) + " presents)";
+        const double p99_ratio = out.floor.lateness_ms.p99 > 0 ? out.demo.lateness_ms.p99 / out.floor.lateness_ms.p99 : 0;
+        rows.push_back({"Typed-character lateness p99" + out_what, ms(out.demo.lateness_ms.p99), "<= 1.5 x floor",
+                        "floor ticker " + ms(out.floor.lateness_ms.p99), fixed(p99_ratio, 2), verdict(p99_ratio <= 1.5)});
+        rows.push_back({"Typed-character lateness worst" + out_what, ms(out.demo.lateness_ms.worst), "",
+                        "floor ticker " + ms(out.floor.lateness_ms.worst),
+                        ratio(out.demo.lateness_ms.worst, out.floor.lateness_ms.worst), "info"});
+        rows.push_back({"Drift of the tick rate (outside, " + span + ")", pct(out.demo.duration_error, 5), "< 0.01%",
+                        "floor ticker " + pct(out.floor.duration_error, 5), ratio(out.demo.duration_error, out.floor.duration_error),
+                        verdict(out.demo.duration_error < 0.0001)});
+        std::fprintf(stderr, "busy-waiting demonstration (%.0f s) ...\n", set.busy_seconds);
+        const double busy_cpu = bench::busy_demo_cpu_share(set.busy_seconds);
+        rows.push_back({"CPU over the real-time run (" + span + ")", pct(out.cpu_share, 3) + " of a core", "<= 0.2%",
+                        "busy wait " + pct(busy_cpu, 1), ratio(out.cpu_share, busy_cpu, 5), verdict(out.cpu_share <= 0.002)});
+    }
 
-    // 3. A slow link and a stalled reader, at speed 100.
-    std::fprintf(stderr, "passes at speed 100 on a fast reader, 19,200 baud and a 3-s stall ...\n");
-    const bench::LinkRun fast = bench::run_pass_on_link(100, {}, v.pass_ticks);
-    const bench::LinkRun slow = bench::run_pass_on_link(100, {1920, 0, 0}, v.pass_ticks);
-    const bench::LinkRun stall = bench::run_pass_on_link(100, {0, 1.0, 3.0}, v.pass_ticks);
-    for (const auto* run : {&fast, &slow, &stall})
-        if (!run->note.empty()) std::fprintf(stderr, "warning: %s\n", run->note.c_str());
-    const std::string nominal = "nominal " + secs(fast.nominal_seconds);
-    auto on_time = [](const bench::LinkRun& r) { return r.pass_seconds > 0 && r.pass_seconds <= r.nominal_seconds * 1.05; };
-    auto screen_note = [](const bench::LinkRun& r) { return r.same_final_screen ? "" : ", final screen WRONG"; };
-    rows.push_back({"Pass at speed 100, fast reader", secs(fast.pass_seconds) + screen_note(fast), "within 5%", nominal,
-                    ratio(fast.pass_seconds, fast.nominal_seconds, 3), verdict(on_time(fast) && fast.same_final_screen)});
-    rows.push_back({"Pass at speed 100, reader at 19,200 baud", secs(slow.pass_seconds) + screen_note(slow), "within 5%",
-                    nominal, ratio(slow.pass_seconds, slow.nominal_seconds, 3),
-                    verdict(on_time(slow) && slow.same_final_screen)});
-    rows.push_back({"Pass at speed 100, reader stalled 3 s (time lost " + secs(stall.pass_seconds - stall.nominal_seconds) +
-                        ")",
-                    secs(stall.pass_seconds) + screen_note(stall), "within 5%", nominal,
-                    ratio(stall.pass_seconds, stall.nominal_seconds, 3), verdict(on_time(stall) && stall.same_final_screen)});
+    // 3. A slow link and a stalled reader, at speed 100, for our build and
+    // (--before) another beside it.
+    auto link_rows = [&](const std::string& program, const std::string& whose) {
+        std::fprintf(stderr, "passes at speed 100 on a fast reader, 19,200 baud and a 3-s stall%s ...\n", whose.c_str());
+        const bench::LinkRun fast = bench::run_pass_on_link(program, 100, {}, v.pass_ticks);
+        const bench::LinkRun slow = bench::run_pass_on_link(program, 100, {1920, 0, 0}, v.pass_ticks);
+        const bench::LinkRun stall = bench::run_pass_on_link(program, 100, {0, 1.0, 3.0}, v.pass_ticks);
+        for (const auto* run : {&fast, &slow, &stall})
+            if (!run->note.empty()) std::fprintf(stderr, "warning: %s\n", run->note.c_str());
+        const std::string nominal = "nominal " + secs(fast.nominal_seconds);
+        auto on_time = [](const bench::LinkRun& r) { return r.pass_seconds > 0 && r.pass_seconds <= r.nominal_seconds * 1.05; };
+        auto screen_note = [](const bench::LinkRun& r) { return r.same_final_screen ? "" : ", final screen WRONG"; };
+        rows.push_back({"Pass at speed 100, fast reader" + whose, secs(fast.pass_seconds) + screen_note(fast), "within 5%",
+                        nominal, ratio(fast.pass_seconds, fast.nominal_seconds, 3),
+                        verdict(on_time(fast) && fast.same_final_screen)});
+        rows.push_back({"Pass at speed 100, reader at 19,200 baud" + whose, secs(slow.pass_seconds) + screen_note(slow),
+                        "within 5%", nominal, ratio(slow.pass_seconds, slow.nominal_seconds, 3),
+                        verdict(on_time(slow) && slow.same_final_screen)});
+        rows.push_back({"Pass at speed 100, reader stalled 3 s" + whose + " (time lost " +
+                            secs(stall.pass_seconds - stall.nominal_seconds) + ")",
+                        secs(stall.pass_seconds) + screen_note(stall), "within 5%", nominal,
+                        ratio(stall.pass_seconds, stall.nominal_seconds, 3),
+                        verdict(on_time(stall) && stall.same_final_screen)});
+    };
+    link_rows(DP_DEMO_BINARY, "");
+    if (!set.before_binary.empty()) link_rows(set.before_binary, ", before (" + set.before_binary + ")");
+    if (set.links_only) {
+        bench::print_table(rows, stdout);
+        return 0;
+    }
 
     // 4. Output volume.
     rows.push_back({"Bytes for a whole pass at 256 colours (" + std::to_string(v.frames) + " presents)", std::to_string(v.ours),

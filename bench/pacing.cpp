@@ -243,10 +243,10 @@ double busy_demo_cpu_share(double seconds) {
     return cpu_seconds(child.usage()) / (static_cast<double>(end - child.started_ns()) / 1e9);
 }
 
-LinkRun run_pass_on_link(double speed, LinkPace pace, std::int64_t pass_ticks) {
+LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace, std::int64_t pass_ticks) {
     LinkRun run;
     const std::string speed_text = std::to_string(speed);
-    PtyChild child([&speed_text] { exec_program({DP_DEMO_BINARY, "-C", DP_DATA, "--speed", speed_text}); });
+    PtyChild child([&] { exec_program({program, "-C", DP_DATA, "--speed", speed_text}); });
     run.note = wait_for_opening(child);
     const std::size_t seen_before = child.output().size();
     const std::int64_t pressed = console::monotonic_ns();

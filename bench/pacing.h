@@ -64,6 +64,6 @@ struct LinkPace {
 
 // One pass at `speed` under a reader of that pace. `pass_ticks` is the
 // pass's length on the virtual clock.
-LinkRun run_pass_on_link(double speed, LinkPace pace, std::int64_t pass_ticks);
+LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace, std::int64_t pass_ticks);
 
 }  // namespace bench

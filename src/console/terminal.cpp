@@ -457,27 +457,38 @@ std::string Terminal::read_input() {
     }
 }
 
-void Terminal::send(std::string_view bytes) {
-    if (write_fd_ < 0) return;
+std::size_t Terminal::send(std::string_view bytes) {
+    if (write_fd_ < 0) return 0;
     unsent_.append(bytes);
-    flush();
+    return flush();
 }
 
-void Terminal::flush() {
-    if (write_fd_ < 0) return;
+std::size_t Terminal::flush() {
+    if (write_fd_ < 0) return 0;
+    std::size_t taken = 0;
     while (sent_ < unsent_.size()) {
         const ssize_t n = ::write(write_fd_, unsent_.data() + sent_, unsent_.size() - sent_);
         if (n > 0) {
             sent_ += static_cast<std::size_t>(n);
+            taken += static_cast<std::size_t>(n);
             continue;
         }
         const int err = n < 0 ? errno : EIO;
         if (err == EINTR) continue;
-        if (err == EAGAIN || err == EWOULDBLOCK) return;  // the rest waits for the terminal
+        if (err == EAGAIN || err == EWOULDBLOCK) return taken;  // the rest waits for the terminal
         if (err == EIO) throw Interrupted(SIGHUP);
         throw std::runtime_error(sys_error("cannot write to the terminal", err));
     }
     unsent_.clear();
+    sent_ = 0;
+    return taken;
+}
+
+void Terminal::discard_queued() {
+    if (write_fd_ < 0) return;
+    const TtouBlocked ttou;  // never stopped for it from the background
+    tcflush(write_fd_, TCOFLUSH);
+    unsent_.assign(1, cancel);  // whatever reached the reader may end inside a sequence
     sent_ = 0;
 }
 

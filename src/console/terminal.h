@@ -106,16 +106,25 @@ public:
     std::string read_input();
 
     // Queues bytes for the screen and writes what the terminal takes now;
-    // never blocks. Throws Interrupted(SIGHUP) when the terminal is gone,
-    // std::runtime_error on another write error.
-    void send(std::string_view bytes);
-    // Writes more of the queued bytes, never blocking.
-    void flush();
+    // never blocks; the number of bytes the terminal took. Throws
+    // Interrupted(SIGHUP) when the terminal is gone, std::runtime_error on
+    // another write error.
+    std::size_t send(std::string_view bytes);
+    // Writes more of the queued bytes, never blocking; the number taken.
+    std::size_t flush();
     // Whether queued bytes still wait for the terminal.
     bool backed_up() const { return !unsent_.empty(); }
+    // How many queued bytes wait.
+    std::size_t unsent_bytes() const { return unsent_.size() - sent_; }
     // Forgets the queued bytes (a full repaint follows); a sequence cut
     // short in them is cancelled.
     void discard_unsent();
+    // Also throws away what the kernel holds for the terminal and has not
+    // passed on yet (tcflush), where it may have cut a sequence short; a
+    // full repaint follows. A pseudo-terminal's reader may still hold up to
+    // discard_out_of_reach bytes of it.
+    void discard_queued();
+    static constexpr std::size_t discard_out_of_reach = 4096;
     // Takes the signal notes that arrived since the last call, pending
     // (blocked) signals included.
     SignalNotes take_signals();

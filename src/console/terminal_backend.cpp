@@ -16,9 +16,36 @@ TerminalBackend::TerminalBackend(Terminal& terminal, TerminalBackendOptions opti
     if (too_small_) terminal_.send(small_window_notice(size));
 }
 
+void TerminalBackend::account(std::size_t taken) {
+    if (pacer_.wrote(taken, terminal_.backed_up(), monotonic_ns()) != LinkPacer::Verdict::discard_and_repaint) return;
+    // What the kernel queues is frames the reader is seconds behind: drop
+    // them and bring the terminal to the newest screen at once.
+    terminal_.discard_queued();
+    pacer_.discarded(Terminal::discard_out_of_reach, monotonic_ns());
+    const std::size_t sent = terminal_.flush() + draw_whole(terminal_.size());
+    pacer_.wrote(sent, terminal_.backed_up(), monotonic_ns());
+}
+
+std::size_t TerminalBackend::draw_whole(TerminalSize size) {
+    renderer_.invalidate();
+    stale_ = false;
+    if (too_small_) return terminal_.send(small_window_notice(size));
+    return have_screen_ ? terminal_.send(renderer_.render(last_)) : 0;
+}
+
 void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
     send_frame();
-    const bool waiting_output = terminal_.backed_up();
+    // A frame held back by the pacer goes when the link should have room.
+    if (stale_ && !terminal_.backed_up())
+        if (const auto next = pacer_.next_send_ns(monotonic_ns()))
+            deadline_ns = deadline_ns ? std::min(*deadline_ns, *next) : *next;
+    // A pseudo-terminal reports room (POLLOUT) before it can take a byte
+    // (it frees room in pieces): after a write that took nothing, sleep a
+    // little before asking again instead of spinning.
+    const std::int64_t now = monotonic_ns();
+    const bool waiting_output = terminal_.backed_up() && now >= retry_output_ns_;
+    if (terminal_.backed_up() && !waiting_output)
+        deadline_ns = deadline_ns ? std::min(*deadline_ns, retry_output_ns_) : retry_output_ns_;
     pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0},
                      {terminal_.signal_fd(), POLLIN, 0},
                      {terminal_.output_fd(), static_cast<short>(waiting_output ? POLLOUT : 0), 0}};
@@ -44,7 +71,11 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         if (terminal_.signal_pending()) handle_signals();
         decoder_.feed(terminal_.read_input(), monotonic_ns());
     }
-    if (waiting_output && (fds[2].revents & POLLOUT)) send_frame();
+    if (waiting_output && (fds[2].revents & POLLOUT)) {
+        const std::size_t before = terminal_.unsent_bytes();
+        send_frame();
+        if (terminal_.backed_up() && terminal_.unsent_bytes() >= before) retry_output_ns_ = monotonic_ns() + output_retry_ns;
+    }
 }
 
 void TerminalBackend::handle_signals() {
@@ -59,24 +90,20 @@ void TerminalBackend::handle_signals() {
 }
 
 void TerminalBackend::send_frame() {
-    terminal_.flush();
-    if (!stale_ || terminal_.backed_up()) return;
+    account(terminal_.flush());
+    if (!stale_ || terminal_.backed_up() || !pacer_.may_send(monotonic_ns())) return;
     stale_ = false;
     // The renderer's picture is what the terminal shows once it has taken
     // every byte sent: the frame brings it from there to the newest screen.
-    if (!too_small_) terminal_.send(renderer_.render(last_));
+    if (!too_small_) account(terminal_.send(renderer_.render(last_)));
 }
 
 void TerminalBackend::repaint() {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
-    renderer_.invalidate();
     terminal_.discard_unsent();  // the whole picture follows: what waits is out of date
-    stale_ = false;
-    if (too_small_)
-        terminal_.send(small_window_notice(size));
-    else if (have_screen_)
-        terminal_.send(renderer_.render(last_));
+    pacer_.reset();
+    draw_whole(size);
 }
 
 void TerminalBackend::sleep_until(std::int64_t tick) {

@@ -5,7 +5,9 @@
 // nothing spins. Frames never block the clock: while the terminal has not
 // taken the last frame's bytes, newer screens only replace the one to show,
 // and once it has, a single frame brings it from what it shows to the
-// newest. Resizes, suspension and resumption repaint the whole screen; a
+// newest. On a link too slow for the frames the LinkPacer holds frames back
+// until the bytes before them should have reached the reader, so that they
+// merge here rather than queue in the kernel. Resizes, suspension and resumption repaint the whole screen; a
 // window smaller than 80 x 25 shows a notice until it is large enough.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include "console/backend.h"
 #include "console/key_decoder.h"
+#include "console/link_pacer.h"
 #include "console/real_clock.h"
 #include "console/renderer.h"
 #include "console/terminal.h"
@@ -47,6 +50,8 @@ public:
     bool frame_waiting() const { return stale_; }
     // The tick clock the waits are measured on.
     const RealClock& clock() const { return clock_; }
+    // What the pacer has learnt of the link.
+    const LinkPacer& pacer() const { return pacer_; }
 
 private:
     // Sleeps until deadline_ns on the monotonic clock (none: no limit) or
@@ -54,10 +59,16 @@ private:
     // signals first, then reads the bytes and sends what can go.
     void wait_events(std::optional<std::int64_t> deadline_ns);
     void handle_signals();
-    // Sends the newest screen when the terminal has taken everything before it.
+    // Sends the newest screen when the terminal has taken everything before
+    // it and the pacer lets it go.
     void send_frame();
+    // Tells the pacer what a write took; discards the stale queue and
+    // repaints when it asks.
+    void account(std::size_t taken);
     // Shows the notice or the whole last screen, as the window size allows.
     void repaint();
+    // Draws the notice or the whole last screen afresh; the bytes taken.
+    std::size_t draw_whole(TerminalSize size);
 
     Terminal& terminal_;
     TerminalBackendOptions options_;
@@ -65,10 +76,14 @@ private:
     std::int64_t start_ns_;
     KeyDecoder decoder_;
     Renderer renderer_;
+    LinkPacer pacer_;
     Screen last_;
     bool have_screen_ = false;
     bool stale_ = false;  // last_ differs from what was sent
     bool too_small_ = false;
+    // Room for waiting output is not asked for before this (monotonic).
+    std::int64_t retry_output_ns_ = 0;
+    static constexpr std::int64_t output_retry_ns = 10'000'000;
 };
 
 }  // namespace console

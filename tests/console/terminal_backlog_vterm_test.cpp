@@ -3,7 +3,9 @@
 // replaces the screen to show), keys are read all the while, and once the
 // reader catches up the terminal shows exactly the newest screen; the
 // restore still reaches a reader that comes back within its patience and
-// does not hold the program when none does.
+// does not hold the program when none does. On a reader that keeps
+// reading, slowly, the stale frames the kernel queued are thrown away once
+// the link is timed, and later frames go at its pace.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +117,60 @@ TEST_F(Backlog, ABackedUpTerminalEndsWithTheNewestScreenAndNoKeyIsLost) {
     for (int i = 1; i <= n; ++i) queued += every.render(busy_screen(i)).size();
     EXPECT_LT(out.size(), queued / 4);
 
+    dptest::Emulator em;
+    em.feed(out);
+    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    terminal.restore();
+}
+
+TEST_F(Backlog, ASlowReaderIsPacedAndEndsWithExactlyTheNewestScreen) {
+    console::Terminal terminal(slave_, slave_);
+    terminal.open();
+    console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+    // A reader that takes 512 bytes every 20 ms: 25 KB a second, far less
+    // than a nearly whole new screen at every tick at speed 100.
+    std::string out;
+    std::mutex out_mutex;
+    std::atomic<bool> slow{true};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        char buf[4096];
+        while (!done) {
+            const std::size_t want = slow ? 512 : sizeof buf;
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 5) > 0) {
+                const ssize_t n = read(master_, buf, want);
+                if (n > 0) {
+                    const std::lock_guard<std::mutex> lock(out_mutex);
+                    out.append(buf, static_cast<std::size_t>(n));
+                }
+            }
+            if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int n = 0;
+    bool paced = false;
+    console::Renderer every(render);
+    std::size_t queued = 0;  // what sending every frame whole would cost
+    for (int i = 0; i < 2000 && !(paced && i > 200); ++i) {
+        backend.present(busy_screen(++n));
+        queued += every.render(busy_screen(n)).size();
+        backend.sleep_until(backend.now() + 1);
+        paced = paced || backend.pacer().pacing();
+    }
+    EXPECT_TRUE(paced) << "the pacer never timed the link";
+    const console::Screen newest = busy_screen(n);
+    // The reader speeds up; the held-back frame goes out.
+    slow = false;
+    for (int i = 0; i < 2000 && (backend.frame_waiting() || terminal.backed_up()); ++i)
+        backend.sleep_until(backend.now() + 1);
+    ASSERT_FALSE(backend.frame_waiting());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+    out += read_all(master_);
+
+    EXPECT_LT(out.size(), queued / 4);
     dptest::Emulator em;
     em.feed(out);
     EXPECT_EQ(dptest::first_difference(em, newest, render), "");
