@@ -241,7 +241,7 @@ std::string usage_text() {
            "      --speed FACTOR   run the tick clock FACTOR times faster (0.1 to 100)\n"
            "      --record FILE    also write the session to FILE (asciicast v2); FILE\n"
            "                       must be a new name or, with --overwrite, a regular file\n"
-           "      --overwrite      let --record replace an existing file\n"
+           "      --overwrite      let --record replace an existing regular file\n"
            "      --headless       run without a terminal, on a virtual clock; with no\n"
            "                       --record, the recording goes to standard output\n"
            "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
@@ -261,8 +261,9 @@ std::string usage_text() {
            "  -h, --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"
-           "Keys: SPACEBAR pauses and resumes, Enter ends the pass; at the prompt R or\n"
-           "Enter runs it again and any other key quits. Ctrl-Z suspends, Ctrl-C ends.\n"
+           "Keys: SPACEBAR pauses and resumes, Ctrl-S or Pause freezes until any key,\n"
+           "Enter ends the pass; at the prompt R or Enter runs it again and any other key\n"
+           "quits. Ctrl-Z suspends, Ctrl-C ends. At most 15 keys wait; more are dropped.\n"
            "Exit status: 0 done, 1 an error, 2 a usage error or no terminal,\n"
            "128 + N ended by signal N.\n";
 }
