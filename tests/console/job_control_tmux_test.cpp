@@ -45,8 +45,8 @@ public:
     void type_line(const std::string& line) { keys({"-l", line}), keys({"Enter"}); }
     std::string screen() { return tmux({"capture-pane", "-p", "-t", "0"}).out; }
     // Waits until the pane shows text (generous limit; nothing is timed).
-    bool wait_for(const std::string& text) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool wait_for(const std::string& text, std::chrono::seconds patience = std::chrono::seconds(30)) {
+        const auto limit = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < limit) {
             if (screen().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -90,6 +90,11 @@ void stop_with_ctrl_z(ShellPane& pane, const std::string& command) {
     pane.type_line(command);
     ASSERT_TRUE(pane.wait_for(notice)) << pane.screen();
     pane.keys({"C-z"});
+    // Behind a wrapping shell the job stops at once, and the shell's report
+    // can land while the program is still leaving its screen, which wipes
+    // it; asking for the jobs shows the state again.
+    if (pane.wait_for("Stopped", std::chrono::seconds(5))) return;
+    pane.type_line("jobs");
     ASSERT_TRUE(pane.wait_for("Stopped")) << pane.screen();
 }
 
