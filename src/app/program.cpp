@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/capabilities.h"
 #include "app/presentation.h"
@@ -26,29 +26,25 @@
 namespace app {
 namespace {
 
-// Signals that end a headless run. They are only noted; the run ends at the
-// next present, by an exception, so that the buffered recording is written
-// out and ends as every recording does.
-constexpr int headless_end_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,
-                                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// Notes the signals that end a headless run while it lives, and puts the
+// former actions back. They are only noted; the run ends at the next
+// present, by an exception, so that the buffered recording is written out
+// and ends as every recording does.
 volatile std::sig_atomic_t g_headless_signal = 0;
 
 extern "C" void note_headless_signal(int signo) { g_headless_signal = signo; }
 
-// Notes the signals while it lives, and puts the former actions back.
 class HeadlessSignals {
 public:
-    HeadlessSignals() {
+    HeadlessSignals() : signals_(console::ending_signals()), old_(signals_.size()) {
         g_headless_signal = 0;
         struct sigaction sa {};
         sa.sa_handler = note_headless_signal;
         sigemptyset(&sa.sa_mask);
-        for (std::size_t i = 0; i < std::size(headless_end_signals); ++i)
-            sigaction(headless_end_signals[i], &sa, &old_[i]);
+        for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &sa, &old_[i]);
     }
     ~HeadlessSignals() {
-        for (std::size_t i = 0; i < std::size(headless_end_signals); ++i)
-            sigaction(headless_end_signals[i], &old_[i], nullptr);
+        for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &old_[i], nullptr);
     }
     HeadlessSignals(const HeadlessSignals&) = delete;
     HeadlessSignals& operator=(const HeadlessSignals&) = delete;
@@ -56,7 +52,8 @@ public:
     int noted() const { return g_headless_signal; }
 
 private:
-    struct sigaction old_[std::size(headless_end_signals)] {};
+    std::vector<int> signals_;
+    std::vector<struct sigaction> old_;
 };
 
 // How a recording is opened: headless runs buffer their events, real-time
@@ -178,6 +175,13 @@ std::string current_directory() {
     return ec ? std::string() : dir.string();
 }
 
+// Enters a directory; reports and returns false when it cannot.
+bool enter_directory(const std::string& dir) {
+    if (chdir(dir.c_str()) == 0) return true;
+    report_error("cannot enter directory " + dir + ": " + std::strerror(errno));
+    return false;
+}
+
 // Chooses where the schedule files come from, checks them and enters the
 // chosen directory; reports and returns false when they cannot be used.
 bool use_week_location(const Options& o) {
@@ -189,10 +193,8 @@ bool use_week_location(const Options& o) {
         return false;
     }
     if (where.source == files::WeekSource::current_directory && where.directory != here &&
-        chdir(where.directory.c_str()) != 0) {
-        report_error("cannot enter directory " + where.directory + ": " + std::strerror(errno));
+        !enter_directory(where.directory))
         return false;
-    }
     files::set_week_source(where.source);
     return true;
 }
@@ -218,10 +220,7 @@ int run_program(const Options& options) {
         // The recording is named from where the program was started, not
         // from the schedule directory.
         if (!o.record.empty()) o.record = std::filesystem::absolute(o.record).string();
-        if (!o.directory.empty() && chdir(o.directory.c_str()) != 0) {
-            report_error("cannot enter directory " + o.directory + ": " + std::strerror(errno));
-            return exit_error;
-        }
+        if (!o.directory.empty() && !enter_directory(o.directory)) return exit_error;
         if (!use_week_location(o)) return exit_error;
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace console {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 // Signals whose default action ends the process and that say nothing about
 // the program's own state: each becomes a note on the self-pipe, so the
 // program restores the terminal and ends with 128 + N. Real-time signals
-// (SIGRTMIN to SIGRTMAX, not constants) join them at run time.
-constexpr int ending_signals[] = {
+// (SIGRTMIN to SIGRTMAX, not constants) join them in ending_signals().
+constexpr int fixed_ending_signals[] = {
     SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
@@ -115,8 +116,7 @@ void take_signals_over() {
         take_signal(signo, note_signal);
         sigaddset(&g_noted, signo);
     };
-    for (int signo : ending_signals) note(signo);
-    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) note(signo);
+    for (int signo : ending_signals()) note(signo);
     for (int signo : control_signals) note(signo);
     for (int signo : crash_signals) take_signal(signo, emergency_restore);
     sigprocmask(SIG_BLOCK, &g_noted, &g_mask_before);
@@ -163,6 +163,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<int> ending_signals() {
+    std::vector<int> all(std::begin(fixed_ending_signals), std::end(fixed_ending_signals));
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) all.push_back(signo);
+    return all;
+}
 
 bool write_before(int fd, const char* bytes, std::size_t size, std::int64_t deadline_ns) {
     while (size > 0) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -50,6 +51,11 @@ public:
 // The centred notice shown while the window is smaller than 80 x 25, as the
 // bytes that clear the window and draw it.
 std::string small_window_notice(TerminalSize size);
+
+// The signals whose default action ends the process and that say nothing
+// about the program's own state (real-time signals included): each is a
+// request to end, with the terminal and any recording put in order first.
+std::vector<int> ending_signals();
 
 // The bytes that put the terminal's display back as the program found it:
 // any sequence cut short cancelled, default colours, the screen cleared
