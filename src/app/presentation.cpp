@@ -52,13 +52,16 @@ void Presentation::run() {
     }
 }
 
-void ChapterMarks::before_frame(console::ScreenRecorder& recorder, double seconds) {
+void ChapterMarks::record(console::ScreenRecorder& recorder, const console::Screen& screen, double seconds) {
     const auto c = shown_.chapter();
-    if (!c) return;
-    const std::pair<int, std::size_t> now{shown_.pass(), *c};
-    if (last_ == now) return;
-    last_ = now;
-    recorder.marker(seconds, chapters[*c].label);
+    if (c) {
+        const std::pair<int, std::size_t> now{shown_.pass(), *c};
+        if (last_ != now) {
+            last_ = now;
+            recorder.marker(seconds, chapters[*c].label);
+        }
+    }
+    recorder.frame(screen, seconds);
 }
 
 }  // namespace app

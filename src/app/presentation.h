@@ -66,8 +66,9 @@ private:
 class ChapterMarks {
 public:
     explicit ChapterMarks(const Presentation& shown) : shown_(shown) {}
-    // Called with each recorded frame's time, before the frame is written.
-    void before_frame(console::ScreenRecorder& recorder, double seconds);
+    // Records a frame, after the marker of its chapter when it is the
+    // chapter's first.
+    void record(console::ScreenRecorder& recorder, const console::Screen& screen, double seconds);
 
 private:
     const Presentation& shown_;

@@ -87,24 +87,19 @@ int run_headless(const Options& o) {
     console::HeadlessBackend backend(o.script);
     Presentation shown(backend, present_options(o));
     ChapterMarks marks(shown);
-    std::optional<HeadlessSignals> signals;
-    if (recorder) {
-        signals.emplace();
-        const double ticks_per_second = console::RealClock::ticks_per_second * o.speed;
-        backend.add_observer([&recorder, &marks, ticks_per_second](const console::Screen& s, std::int64_t tick) {
-            if (g_headless_signal) throw console::Interrupted(g_headless_signal);
-            const double seconds = static_cast<double>(tick) / ticks_per_second;
-            marks.before_frame(*recorder, seconds);
-            recorder->frame(s, seconds);
-        });
-    }
+    HeadlessSignals signals;
+    const double ticks_per_second = console::RealClock::ticks_per_second * o.speed;
+    backend.add_observer([&recorder, &marks, ticks_per_second](const console::Screen& s, std::int64_t tick) {
+        if (g_headless_signal) throw console::Interrupted(g_headless_signal);
+        marks.record(*recorder, s, static_cast<double>(tick) / ticks_per_second);
+    });
     try {
         shown.run();
     } catch (const console::Interrupted&) {
         // Handled below, with a signal noted after the last present.
     }
-    if (recorder) recorder->close();
-    return signals && signals->noted() ? exit_signal_base + signals->noted() : exit_ok;
+    recorder->close();
+    return signals.noted() ? exit_signal_base + signals.noted() : exit_ok;
 }
 
 // The file descriptor to read keys from: standard input when it is the
@@ -143,8 +138,8 @@ int run_on_terminal(const Options& o) {
         ChapterMarks* marks = nullptr;  // set once the presentation exists, before anything is shown
         if (recorder)
             options.recorder = [&recorder, &marks](const console::Screen& s, double seconds) {
-                if (marks) marks->before_frame(*recorder, seconds);
-                recorder->frame(s, seconds);
+                if (marks) marks->record(*recorder, s, seconds);
+                else recorder->frame(s, seconds);
             };
         console::TerminalBackend backend(terminal, std::move(options));
         Presentation shown(backend, present_options(o));
