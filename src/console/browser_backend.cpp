@@ -44,6 +44,15 @@ BrowserBackend::BrowserBackend(double speed) : clock_(speed) {
     page_start(static_cast<double>(clock_.start_ns()) / 1e6, clock_.speed(), unicode.data(), rgb.data());
 }
 
+double BrowserBackend::ms_until(std::int64_t tick) const {
+    const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
+    return std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6);
+}
+
+void BrowserBackend::reached(std::int64_t tick) {
+    if (!on_time_ || tick > *on_time_) on_time_ = tick;
+}
+
 std::int64_t BrowserBackend::now() {
     if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns)
         return *on_time_;
@@ -54,11 +63,8 @@ std::int64_t BrowserBackend::now() {
 void BrowserBackend::sleep_until(std::int64_t tick) {
     // The deadline comes from the tick count; a timer that fires early only
     // sleeps again for the rest.
-    while (clock_.now() < tick) {
-        const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
-        page_sleep(std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6));
-    }
-    if (!on_time_ || tick > *on_time_) on_time_ = tick;
+    while (clock_.now() < tick) page_sleep(ms_until(tick));
+    reached(tick);
 }
 
 void BrowserBackend::take_page_keys() {
@@ -90,11 +96,10 @@ void BrowserBackend::wait_for_key() {
 bool BrowserBackend::wait_for_key_until(std::int64_t tick) {
     for (take_page_keys(); keys_.empty(); take_page_keys()) {
         if (clock_.now() >= tick) {
-            if (!on_time_ || tick > *on_time_) on_time_ = tick;
+            reached(tick);
             return false;
         }
-        const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
-        page_wait_event(std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6));
+        page_wait_event(ms_until(tick));
     }
     on_time_.reset();
     return true;

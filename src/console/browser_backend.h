@@ -41,6 +41,10 @@ public:
 private:
     // Moves the page's waiting keyboard events into keys_, as PC keys.
     void take_page_keys();
+    // Whole milliseconds from now until `tick` begins (0 once it has).
+    double ms_until(std::int64_t tick) const;
+    // Notes that a wait reached `tick`, which counts as now while on time.
+    void reached(std::int64_t tick);
 
     // How late a wake may be and still count as on time.
     static constexpr std::int64_t late_tolerance_ns = 50'000'000;
