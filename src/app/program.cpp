@@ -132,6 +132,7 @@ int run_on_terminal(const Options& o) {
     if (!o.record.empty()) recorder.emplace(o.record, choice.render, recording_options(o, true));
 
     console::Terminal terminal(in_fd, STDOUT_FILENO, choice.setup);
+    console::wake_on_time();  // each frame goes out on its tick
     try {
         terminal.open();
         console::TerminalBackendOptions options{o.speed, o.bell, choice.render, {}};

@@ -1,5 +1,10 @@
 #include "console/real_clock.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 
 namespace console {
@@ -8,6 +13,22 @@ std::int64_t monotonic_ns() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+timespec wait_timeout(std::int64_t left_ns) {
+    if (left_ns <= 0) return timespec{0, 0};
+    // With the margin m = left / 1001 rounded up, the timeout t = left - m
+    // has t / 1000 <= m; and t is a nanosecond at least, so that a wait
+    // with time left sleeps rather than returns at once.
+    const std::int64_t margin = left_ns / 1001 + (left_ns % 1001 != 0 ? 1 : 0);
+    const std::int64_t t = std::max<std::int64_t>(left_ns - margin, 1);
+    return timespec{static_cast<time_t>(t / 1'000'000'000), static_cast<long>(t % 1'000'000'000)};
+}
+
+void wake_on_time() {
+#ifdef __linux__
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 RealClock::RealClock(double speed) : speed_(speed > 0 ? speed : 1.0), start_ns_(monotonic_ns()) {}

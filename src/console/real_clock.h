@@ -31,4 +31,18 @@ private:
 // The monotonic clock in nanoseconds.
 std::int64_t monotonic_ns();
 
+// The timeout for a wait (poll, ppoll, select) that should end `left_ns`
+// from now. The kernel may end such a wait up to a thousandth of its
+// timeout late (so that wake-ups can be gathered): half a millisecond for a
+// typed character's 10-tick delay. The timeout is shortened by that margin,
+// so that the wait ends by the deadline; a wait that ends a little early
+// waits again for what is left. Zero for a deadline already passed.
+timespec wait_timeout(std::int64_t left_ns);
+
+// Asks the kernel to end this thread's timed waits as close to their
+// deadlines as it can (a timer slack of 1 ns instead of 50 us): an
+// animation that lives on its ticks. Where the system has no such setting,
+// nothing.
+void wake_on_time();
+
 }  // namespace console

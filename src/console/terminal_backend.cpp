@@ -52,8 +52,7 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
     timespec timeout{};
     timespec* limit = nullptr;
     if (deadline_ns) {
-        const std::int64_t left = std::max<std::int64_t>(*deadline_ns - monotonic_ns(), 0);
-        timeout = timespec{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        timeout = wait_timeout(*deadline_ns - monotonic_ns());
         limit = &timeout;
     }
     const int n = ppoll(fds, waiting_output ? 3 : 2, limit, terminal_.wait_mask());

@@ -91,4 +91,29 @@ TEST(RealClock, DeadlinesComeFromTheTickCountAndAreMonotonic) {
     EXPECT_GE(quick.now(), t + 1);
 }
 
+TEST(RealClock, AWaitTimeoutEndsByItsDeadlineThoughTheKernelMayAddAThousandth) {
+    // The kernel may end a timed poll up to a thousandth of its timeout
+    // late: a timeout of t must have t + t / 1000 <= the time left, yet
+    // stay as long as that allows (an early end costs a second wait), and a
+    // wait with time left must sleep, never return at once.
+    const std::int64_t one_tick = 54'945'055;
+    const std::int64_t cases[] = {1, 999, 1'000, 1'001, 1'002'001, one_tick, 2 * one_tick, 10 * one_tick,
+                                  3'000'000'000, 86'400'000'000'000};
+    for (std::int64_t left : cases) {
+        SCOPED_TRACE(left);
+        const timespec t = console::wait_timeout(left);
+        ASSERT_GE(t.tv_nsec, 0);
+        ASSERT_LT(t.tv_nsec, 1'000'000'000);
+        const std::int64_t ns = static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        EXPECT_GT(ns, 0);
+        EXPECT_LE(ns + ns / 1000, left);
+        EXPECT_GE(ns + ns / 1000 + 2, left);
+    }
+    for (std::int64_t past : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-5'000'000'000}}) {
+        const timespec t = console::wait_timeout(past);
+        EXPECT_EQ(t.tv_sec, 0);
+        EXPECT_EQ(t.tv_nsec, 0);
+    }
+}
+
 }  // namespace

@@ -209,7 +209,9 @@ TEST(TerminalPty, BackendQueuesKeysTypedDuringADelayAndDrawsOnPresent) {
         console::TerminalBackend backend(terminal, {100.0, false, {}, {}});
         const std::string typed = "ab\x1b[A\r";
         ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-        backend.sleep_until(backend.now() + 2);  // nothing reads the keys meanwhile but the backend
+        const std::int64_t woken = backend.now() + 2;
+        backend.sleep_until(woken);  // nothing reads the keys meanwhile but the backend
+        EXPECT_GE(backend.now(), woken);
         const std::vector<std::string> expected = {"a", "b", console::extended_key(console::scan::up), "\r"};
         for (const auto& key : expected) EXPECT_EQ(backend.poll_key(), key);
         EXPECT_EQ(backend.poll_key(), "");
