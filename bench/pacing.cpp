@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,19 @@ std::vector<std::int64_t> end_times(const std::vector<Burst>& bursts, std::size_
     for (const Burst& b : bursts)
         if (b.bytes <= max_bytes) times.push_back(b.end_ns);
     return times;
+}
+
+// Of the sorted `times`, the one nearest each of `moments`, each taken once.
+std::vector<std::int64_t> nearest_each(const std::vector<std::int64_t>& times, const std::vector<std::int64_t>& moments) {
+    std::vector<std::int64_t> picked;
+    for (std::int64_t m : moments) {
+        const auto after = std::lower_bound(times.begin(), times.end(), m);
+        if (after == times.end() && after == times.begin()) break;
+        auto best = after;
+        if (after == times.end() || (after != times.begin() && m - *(after - 1) < *after - m)) best = after - 1;
+        if (picked.empty() || picked.back() != *best) picked.push_back(*best);
+    }
+    return picked;
 }
 
 // Lateness and rate of events that all lie just after tick boundaries of
@@ -158,6 +172,9 @@ PacingResult pacing_in_process(int ticks, bool busy_wait) {
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
     fcntl(master, F_SETFL, O_NONBLOCK);
     PacingResult r;
+    // The timer slack the program asks for, for this measurement alone.
+    const int slack_before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    console::wake_on_time();
     {
         console::Terminal terminal(slave, slave);
         terminal.open();
@@ -200,6 +217,7 @@ PacingResult pacing_in_process(int ticks, bool busy_wait) {
     }
     close(master);
     close(slave);
+    if (slack_before > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack_before), 0, 0, 0);
     return r;
 }
 
@@ -223,9 +241,16 @@ OutsideRun run_demo_and_floor(double window_seconds) {
     if (!presents.empty()) presents.erase(presents.begin());
     run.presents = presents.size();
     // Typed characters, each one present that follows a delay, are timed
-    // against the floor's bytes; a screen drawn takes longer to send.
-    run.demo = fit_tick_grid(end_times(presents, typed_bytes), tick_ns);
-    run.floor = fit_tick_grid(end_times(bursts_of(floor.arrivals(), 0), 1), tick_ns);
+    // against the floor's bytes; a screen drawn takes longer to send. The
+    // narrator types in spells while the machine's load comes and goes, and
+    // the more events a set holds the earlier its best-placed one: the
+    // floor's lateness is taken from its bytes nearest the typed characters,
+    // as many and at the same moments. Its drift is that of every tick.
+    const std::vector<std::int64_t> typed = end_times(presents, typed_bytes);
+    const std::vector<std::int64_t> ticks = end_times(bursts_of(floor.arrivals(), 0), 1);
+    run.demo = fit_tick_grid(typed, tick_ns);
+    run.floor = fit_tick_grid(nearest_each(ticks, typed), tick_ns);
+    run.floor.duration_error = fit_tick_grid(ticks, tick_ns).duration_error;
     demo.finish(SIGTERM);
     floor.finish(SIGTERM);
     run.cpu_share = cpu_seconds(demo.usage()) / (static_cast<double>(watched_end - demo.started_ns()) / 1e9);

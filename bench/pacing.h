@@ -36,7 +36,7 @@ PacingResult pacing_in_process(int ticks, bool busy_wait = false);
 struct OutsideRun {
     PacingResult demo;        // typed characters of the demonstration, by their last bytes
     std::size_t presents = 0; // presents of every size
-    PacingResult floor;       // bytes of the floor ticker
+    PacingResult floor;       // the floor ticker's bytes nearest the typed characters (drift: all its bytes)
     double cpu_share = 0;     // processor seconds per wall second of the demonstration
     bool whole_pass = false;  // the run-again prompt arrived within the window
     std::string note;         // what went wrong, "" when nothing did

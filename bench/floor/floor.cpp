@@ -1,8 +1,9 @@
 // The bench's floor: the least a program can do in the demonstration's
 // place, measured beside it in the same run.
 //   floor tick SPEED   sleeps to every tick boundary of the 18.2 Hz clock
-//                      times SPEED (absolute deadlines from its start) and
-//                      writes one byte at each: the floor of pacing
+//                      times SPEED (absolute deadlines from its start, with
+//                      the least timer slack the kernel allows) and writes
+//                      one byte at each: the floor of pacing
 //   floor frame FILE   writes the bytes of FILE to standard output at once,
 //                      then waits to be ended: the floor of start-up
 //   floor exit         ends at once: the floor of memory
@@ -12,6 +13,7 @@
 //                      so the bench measures through this small one
 // It depends on nothing of the project, only on the C++ library and POSIX.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -32,6 +34,7 @@ std::int64_t now_ns() {
 }
 
 [[noreturn]] void tick(double speed) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake at the deadline, not up to 50 us after it
     const std::int64_t start = now_ns();
     const double period_ns = 1e9 / (18.2 * speed);
     for (std::int64_t k = 1;; ++k) {
