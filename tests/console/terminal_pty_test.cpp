@@ -25,6 +25,7 @@
 #include "sample_data.h"
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,13 @@ TEST(TerminalPty, CtrlSFreezesTheTypingUntilAnyKey) {
     EXPECT_EQ(raw.c_iflag & IXON, 0u);
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
     EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    // Its waits end on their ticks: it asks the kernel for the least timer
+    // slack (Linux shows it in /proc; elsewhere there is nothing to see).
+    if (std::ifstream slack("/proc/" + std::to_string(p.pid()) + "/timerslack_ns"); slack) {
+        long ns = -1;
+        slack >> ns;
+        EXPECT_EQ(ns, 1);
+    }
 
     p.send("\x13");
     // What was under way comes out, then nothing, however long one waits.
