@@ -364,7 +364,27 @@ void Terminal::leave_screen() {
     // or stalled terminal the program still ends.
     const TtouBlocked ttou;
     write_before(write_fd_, g_restore, g_restore_len, now_ns() + restore_patience_ns);
+    if (answer_due_) take_answer(now_ns() + answer_patience_ns);
     tcsetattr(in_fd_, TCSANOW, &saved_);
+}
+
+void Terminal::take_answer(std::int64_t deadline_ns) {
+    answer_due_ = false;
+    // Byte by byte, so that what follows the answer (keys typed for the
+    // shell) stays unread.
+    std::size_t matched = 0;  // of ESC [ 0 n (or 3 n, "malfunction")
+    for (std::int64_t left = deadline_ns - now_ns(); left > 0; left = deadline_ns - now_ns()) {
+        pollfd p{in_fd_, POLLIN, 0};
+        const int n = poll(&p, 1, static_cast<int>(left / 1'000'000) + 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !(p.revents & POLLIN)) return;
+        char c = 0;
+        if (::read(in_fd_, &c, 1) != 1) return;
+        const bool next = (matched == 0 && c == '\x1b') || (matched == 1 && c == '[') ||
+                          (matched == 2 && (c == '0' || c == '3')) || (matched == 3 && c == 'n');
+        matched = next ? matched + 1 : (c == '\x1b' ? 1 : 0);
+        if (matched == 4) return;
+    }
 }
 
 void Terminal::restore() {

@@ -171,6 +171,21 @@ std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
     return keys;
 }
 
+TEST(KeyDecoder, StatusReportsAreCountedAndNeverKeys) {
+    // The terminal's answers come between keys, split anywhere; other
+    // reports of the same shape stay unknown keys.
+    KeyDecoder d;
+    d.feed("a\x1b[0nb\x1b[", 0);
+    d.feed("3n\x1b", ms);
+    d.feed("[0", 2 * ms);
+    EXPECT_EQ(drain(d, 2 * ms), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d.take_reports(), 2);
+    d.feed("n\x1b[5n\x1b[10n", 3 * ms);
+    EXPECT_EQ(drain(d, 3 * ms), (std::vector<std::string>{extended_key(scan::unknown), extended_key(scan::unknown)}));
+    EXPECT_EQ(d.take_reports(), 1);
+    EXPECT_EQ(d.take_reports(), 0);
+}
+
 TEST(KeyDecoder, PasteOfTenThousandKeysComesOutWholeAndInOrderWhateverTheReads) {
     // Keys of every kind, as a terminal sends them, and what each must give.
     const std::vector<std::pair<std::string, std::string>> kinds = {
