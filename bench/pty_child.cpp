@@ -90,7 +90,7 @@ bool PtyChild::read_now() {
     const ssize_t got = read(master_, buf, allowed);
     const std::int64_t at = console::monotonic_ns();
     if (got > 0) {
-        const std::size_t from = output_.size() >= 3 ? output_.size() - 3 : 0;
+        const std::size_t from = output_.size() >= 2 ? output_.size() - 2 : 0;
         output_.append(buf, static_cast<std::size_t>(got));
         answer_requests(from);
         arrivals_.push_back(Arrival{at, static_cast<std::size_t>(got)});
@@ -105,11 +105,11 @@ bool PtyChild::read_now() {
 }
 
 void PtyChild::answer_requests(std::size_t from) {
-    // As a terminal does: a status request is answered once the bytes
-    // before it have been taken.
-    constexpr std::string_view request = "\x1b[5n";
+    // As a terminal does: a request for its attributes is answered once
+    // the bytes before it have been taken.
+    constexpr std::string_view request = "\x1b[c";
     for (std::size_t at = output_.find(request, from); at != std::string::npos; at = output_.find(request, at + 1))
-        type("\x1b[0n");
+        type("\x1b[?62;22c");
 }
 
 bool read_children(const std::vector<PtyChild*>& children, std::int64_t deadline_ns, const std::function<bool()>& until) {

@@ -1,6 +1,6 @@
 // A child process on a fresh 80 x 25 pseudo-terminal, watched from the
 // master side: every read is timestamped on the monotonic clock, the way a
-// terminal emulator would receive the bytes, status requests are answered
+// terminal emulator would receive the bytes, requests for its attributes are answered
 // as a terminal answers them, and the child's resource use is taken when
 // it ends.
 #pragma once

@@ -13,8 +13,8 @@ constexpr char esc = '\x1b';
 // unknown key so that a stream of garbage cannot grow the buffer.
 constexpr std::size_t max_sequence = 32;
 
-// One decoded key and the bytes it took; length 0 means "incomplete". A
-// status report takes its bytes and gives no key.
+// One decoded key and the bytes it took; length 0 means "incomplete". An
+// answer of the terminal takes its bytes and gives no key.
 struct Decoded {
     std::size_t length = 0;
     std::string key;
@@ -82,8 +82,8 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
             std::string_view params = bytes.substr(start, i - start);
             const char final_byte = static_cast<char>(b);
             if (csi && final_byte == '~') return {i + 1, tilde_key(first_parameter(params))};
-            // The answer to a status request: "ready" (0) or "malfunction" (3).
-            if (csi && final_byte == 'n' && (params == "0" || params == "3")) return {i + 1, {}, true};
+            // The terminal's attributes: an answer, not a key.
+            if (csi && final_byte == 'c' && !params.empty() && params[0] == '?') return {i + 1, {}, true};
             // Pause in the keyboard protocol that numbers every key (CSI 57362 u).
             if (csi && final_byte == 'u' && first_parameter(params) == 57362)
                 return {i + 1, extended_key(scan::pause)};

@@ -67,8 +67,8 @@ public:
     bool has_key(std::int64_t now_ns) const;
     // Time at which held bytes turn into keys, when bytes are held.
     std::optional<std::int64_t> flush_deadline() const;
-    // How many status reports ("ESC [ 0 n", a terminal's answer to "ESC [ 5
-    // n") came since the last call. They are answers, never keys.
+    // How many answers to a request for the terminal's attributes ("ESC [ ?
+    // ... c") came since the last call. They are answers, never keys.
     int take_reports();
 
 private:

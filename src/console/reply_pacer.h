@@ -1,6 +1,7 @@
-// Pacing by the terminal's own answers. Now and then a status request
-// ("ESC [ 5 n") follows a frame; the terminal answers ("ESC [ 0 n") once it
-// has shown every byte before it, wherever the bytes waited: in the kernel,
+// Pacing by the terminal's own answers. Now and then a request for the
+// terminal's attributes ("ESC [ c", which every terminal of the VT100 line
+// answers with "ESC [ ? ... c") follows a frame; the answer comes once the
+// terminal has shown every byte before it, wherever the bytes waited: in the kernel,
 // in a remote login's buffers or on a slow line. An answer as quick as the
 // quickest seen says the link keeps up, and frames go at once, with a
 // request after every probe_gap bytes. An answer later than that by more
@@ -24,8 +25,8 @@ namespace console {
 class ReplyPacer {
 public:
     // The request, and the bytes between requests while the link keeps up
-    // (four bytes in a thousand).
-    static constexpr std::string_view request = "\x1b[5n";
+    // (three bytes in a thousand).
+    static constexpr std::string_view request = "\x1b[c";
     static constexpr std::size_t probe_gap = 1024;
     // An answer this much later than the quickest: the link queues.
     static constexpr std::int64_t queue_allowance_ns = 20'000'000;

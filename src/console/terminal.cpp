@@ -372,7 +372,7 @@ void Terminal::take_answer(std::int64_t deadline_ns) {
     answer_due_ = false;
     // Byte by byte, so that what follows the answer (keys typed for the
     // shell) stays unread.
-    std::size_t matched = 0;  // of ESC [ 0 n (or 3 n, "malfunction")
+    int matched = 0;  // of ESC [ ? ... c: 1 after ESC, 2 after [, 3 within
     for (std::int64_t left = deadline_ns - now_ns(); left > 0; left = deadline_ns - now_ns()) {
         pollfd p{in_fd_, POLLIN, 0};
         const int n = poll(&p, 1, static_cast<int>(left / 1'000'000) + 1);
@@ -380,10 +380,11 @@ void Terminal::take_answer(std::int64_t deadline_ns) {
         if (n <= 0 || !(p.revents & POLLIN)) return;
         char c = 0;
         if (::read(in_fd_, &c, 1) != 1) return;
-        const bool next = (matched == 0 && c == '\x1b') || (matched == 1 && c == '[') ||
-                          (matched == 2 && (c == '0' || c == '3')) || (matched == 3 && c == 'n');
-        matched = next ? matched + 1 : (c == '\x1b' ? 1 : 0);
-        if (matched == 4) return;
+        if (matched == 3 && c == 'c') return;
+        if (matched == 3 && ((c >= '0' && c <= '9') || c == ';')) continue;
+        if (matched == 2 && c == '?') matched = 3;
+        else if (matched == 1 && c == '[') matched = 2;
+        else matched = c == '\x1b' ? 1 : 0;
     }
 }
 

@@ -134,7 +134,7 @@ public:
     // Takes the signal notes that arrived since the last call, pending
     // (blocked) signals included.
     SignalNotes take_signals();
-    // Whether the terminal still owes an answer to a status request. On
+    // Whether the terminal still owes an answer to a request. On
     // leaving the screen (the end, Ctrl-Z) it is read first, for at most
     // answer_patience_ns, so that it never reaches the shell.
     void expect_answer(bool due) { answer_due_ = due; }

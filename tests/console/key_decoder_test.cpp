@@ -62,7 +62,7 @@ TEST(KeyDecoder, DecodesEachKeyToOneResult) {
         {"keypad Enter", "\x1bOM", "\r"},
         {"unknown CSI sequence", "\x1b[99;7x", extended_key(scan::unknown)},
         {"unknown tilde number", "\x1b[42~", extended_key(scan::unknown)},
-        {"private CSI sequence", "\x1b[?1;2c", extended_key(scan::unknown)},
+        {"private CSI sequence", "\x1b[?1;2x", extended_key(scan::unknown)},
         {"UTF-8 letter in code page 437", "\xc3\xa9", std::string(1, '\x82')},
         {"UTF-8 character outside code page 437", "\xe2\x82\xac", extended_key(scan::unknown)},
         {"ctrl-S comes through as itself", "\x13", "\x13"},
@@ -171,16 +171,16 @@ std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
     return keys;
 }
 
-TEST(KeyDecoder, StatusReportsAreCountedAndNeverKeys) {
-    // The terminal's answers come between keys, split anywhere; other
-    // reports of the same shape stay unknown keys.
+TEST(KeyDecoder, TheTerminalsAnswersAreCountedAndNeverKeys) {
+    // Answers come between keys, split anywhere; a sequence of the same
+    // final byte without the '?' stays an unknown key.
     KeyDecoder d;
-    d.feed("a\x1b[0nb\x1b[", 0);
-    d.feed("3n\x1b", ms);
-    d.feed("[0", 2 * ms);
+    d.feed("a\x1b[?62;22cb\x1b[", 0);
+    d.feed("?6c\x1b", ms);
+    d.feed("[?1;2", 2 * ms);
     EXPECT_EQ(drain(d, 2 * ms), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(d.take_reports(), 2);
-    d.feed("n\x1b[5n\x1b[10n", 3 * ms);
+    d.feed("c\x1b[c\x1b[0c", 3 * ms);
     EXPECT_EQ(drain(d, 3 * ms), (std::vector<std::string>{extended_key(scan::unknown), extended_key(scan::unknown)}));
     EXPECT_EQ(d.take_reports(), 1);
     EXPECT_EQ(d.take_reports(), 0);
