@@ -227,19 +227,24 @@ private:
     std::atomic<int> answers_{0};
 };
 
+// The first screen on a quick link, as the opening notice is: the
+// terminal's first answer shows that it answers. What the reader read.
+std::string answer_first_screen(int master, console::TerminalBackend& backend) {
+    AnsweringReader reader(master, 1 << 16);
+    reader.go_fast();
+    backend.present(busy_screen(1));
+    for (int i = 0; i < 2000 && !backend.replies().answers(); ++i) backend.sleep_until(backend.now() + 1);
+    EXPECT_TRUE(backend.replies().answers()) << "the first request was never answered";
+    reader.stop();
+    return reader.output() + read_all(master);
+}
+
 TEST_F(Backlog, ATerminalThatAnswersLateIsKeptAFrameBehindAtMost) {
     console::Terminal terminal(slave_, slave_);
     terminal.open();
     console::TerminalBackend backend(terminal, {100.0, false, render, {}});
-    // The first screen on a quick link, as the opening notice is: the
-    // terminal's first answer shows that it answers.
-    AnsweringReader reader(master_, 1 << 16);
-    reader.go_fast();
-    int n = 0;
-    backend.present(busy_screen(++n));
-    for (int i = 0; i < 2000 && !backend.replies().answers(); ++i) backend.sleep_until(backend.now() + 1);
-    ASSERT_TRUE(backend.replies().answers()) << "the first request was never answered";
-    reader.stop();
+    const std::string first = answer_first_screen(master_, backend);
+    int n = 1;
 
     // Then 256 bytes every 10 ms, while nearly a whole new screen comes at
     // every tick at speed 100 and keys are typed.
@@ -271,7 +276,7 @@ TEST_F(Backlog, ATerminalThatAnswersLateIsKeptAFrameBehindAtMost) {
     // screen came after it.
     EXPECT_LT(slow.output().size() - read_while_slow, 8000u);
     dptest::Emulator em;
-    em.feed(reader.output() + slow.output());
+    em.feed(first + slow.output());
     EXPECT_EQ(dptest::first_difference(em, newest, render), "");
     terminal.restore();
 }
@@ -280,13 +285,7 @@ TEST_F(Backlog, AnAnswerOwedOnLeavingIsTakenAndKeysBehindItStayForTheShell) {
     console::Terminal terminal(slave_, slave_);
     terminal.open();
     console::TerminalBackend backend(terminal, {100.0, false, render, {}});
-    AnsweringReader reader(master_, 1 << 16);
-    reader.go_fast();
-    backend.present(busy_screen(1));
-    for (int i = 0; i < 2000 && !backend.replies().answers(); ++i) backend.sleep_until(backend.now() + 1);
-    ASSERT_TRUE(backend.replies().answers());
-    reader.stop();
-    read_all(master_);
+    answer_first_screen(master_, backend);
     // Another request, answered only once the program is on its way out,
     // with keys typed behind the answer.
     backend.present(busy_screen(2));
