@@ -149,6 +149,10 @@ int main(int argc, char** argv) {
         rows.push_back({"Pass at speed 100, fast reader" + whose, secs(fast.pass_seconds) + screen_note(fast), "within 5%",
                         nominal, ratio(fast.pass_seconds, fast.nominal_seconds, 3),
                         verdict(on_time(fast) && fast.same_final_screen)});
+        rows.push_back({"Bytes a fast reader received for the pass, " + std::to_string(fast.requests) +
+                            " requests for the terminal's attributes among them" + whose,
+                        std::to_string(fast.bytes), "", "the renderer's frames " + std::to_string(v.ours),
+                        ratio(static_cast<double>(fast.bytes), static_cast<double>(v.ours), 4), "info"});
         rows.push_back({"Pass at speed 100, reader at 19,200 baud" + whose, secs(slow.pass_seconds) + screen_note(slow),
                         "within 5%", nominal, ratio(slow.pass_seconds, slow.nominal_seconds, 3),
                         verdict(on_time(slow) && slow.same_final_screen)});

@@ -278,6 +278,9 @@ LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace
     // What follows the prompt's text (the rest of its frame), at full speed.
     child.set_pace({});
     child.read_until(console::monotonic_ns() + 10'000'000'000, 500'000'000);
+    run.bytes = child.output().size();
+    for (std::size_t r = child.output().find("\x1b[c"); r != std::string::npos; r = child.output().find("\x1b[c", r + 1))
+        ++run.requests;
     dptest::Emulator em;
     em.feed(child.output());
     run.same_final_screen =

@@ -53,6 +53,8 @@ struct LinkRun {
     double pass_seconds = 0;     // from the SPACEBAR to the prompt's arrival
     double nominal_seconds = 0;  // the pass's ticks at the speed
     bool same_final_screen = false;
+    std::size_t bytes = 0;      // what the terminal received, the opening included
+    std::size_t requests = 0;   // ... of them requests for its attributes
     std::string note;
 };
 
