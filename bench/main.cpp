@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
 
     // 3. A slow link and a stalled reader, at speed 100, for our build and
     // (--before) another beside it.
+    const double earliest_on_slow_link = bench::earliest_prompt_seconds(1920, 100);
     auto link_rows = [&](const std::string& program, const std::string& whose) {
         std::fprintf(stderr, "passes at speed 100 on a fast reader, 19,200 baud and a 3-s stall%s ...\n", whose.c_str());
         const bench::LinkRun fast = bench::run_pass_on_link(program, 100, {}, v.pass_ticks);
@@ -149,9 +150,16 @@ int main(int argc, char** argv) {
         rows.push_back({"Pass at speed 100, fast reader" + whose, secs(fast.pass_seconds) + screen_note(fast), "within 5%",
                         nominal, ratio(fast.pass_seconds, fast.nominal_seconds, 3),
                         verdict(on_time(fast) && fast.same_final_screen)});
+        rows.push_back({"Bytes a fast reader received for the pass, " + std::to_string(fast.requests) +
+                            " requests for the terminal's attributes among them" + whose,
+                        std::to_string(fast.bytes), "", "the renderer's frames " + std::to_string(v.ours),
+                        ratio(static_cast<double>(fast.bytes), static_cast<double>(v.ours), 4), "info"});
         rows.push_back({"Pass at speed 100, reader at 19,200 baud" + whose, secs(slow.pass_seconds) + screen_note(slow),
                         "within 5%", nominal, ratio(slow.pass_seconds, slow.nominal_seconds, 3),
                         verdict(on_time(slow) && slow.same_final_screen)});
+        rows.push_back({"... against the earliest the link allows" + whose, secs(slow.pass_seconds), "",
+                        "earliest " + secs(earliest_on_slow_link), ratio(slow.pass_seconds, earliest_on_slow_link, 3),
+                        "info"});
         rows.push_back({"Pass at speed 100, reader stalled 3 s" + whose + " (time lost " +
                             secs(stall.pass_seconds - stall.nominal_seconds) + ")",
                         secs(stall.pass_seconds) + screen_note(stall), "within 5%", nominal,

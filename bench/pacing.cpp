@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/real_clock.h"
+#include "console/renderer.h"
 #include "console/terminal.h"
 #include "console/terminal_backend.h"
 #include "pty_child.h"
@@ -303,6 +304,9 @@ LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace
     // What follows the prompt's text (the rest of its frame), at full speed.
     child.set_pace({});
     child.read_until(console::monotonic_ns() + 10'000'000'000, 500'000'000);
+    run.bytes = child.output().size();
+    for (std::size_t r = child.output().find("\x1b[c"); r != std::string::npos; r = child.output().find("\x1b[c", r + 1))
+        ++run.requests;
     dptest::Emulator em;
     em.feed(child.output());
     run.same_final_screen =
@@ -310,6 +314,29 @@ LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace
             .empty();
     child.finish(SIGTERM);
     return run;
+}
+
+double earliest_prompt_seconds(double bytes_per_second, double speed) {
+    console::KeyScript keys;
+    keys.add(0, " ");
+    console::HeadlessBackend backend(std::move(keys));
+    std::vector<std::pair<std::int64_t, console::Screen>> frames;
+    backend.add_observer([&frames](const console::Screen& s, std::int64_t tick) { frames.emplace_back(tick, s); });
+    app::run_demo_on(backend);
+    const console::RenderOptions options{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
+    const console::Screen& last = frames.back().second;
+    double earliest = 0;
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        console::Renderer r(options);
+        r.render(frames[k - 1].second);
+        const std::string bytes = r.render(last);
+        const std::size_t at = bytes.find(prompt_text);
+        const std::size_t needed = at == std::string::npos ? bytes.size() : at + prompt_text.size();
+        const double at_seconds =
+            static_cast<double>(frames[k].first) / (console::RealClock::ticks_per_second * speed);
+        earliest = std::max(earliest, at_seconds + static_cast<double>(needed) / bytes_per_second);
+    }
+    return earliest;
 }
 
 }  // namespace bench

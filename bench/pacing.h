@@ -53,6 +53,8 @@ struct LinkRun {
     double pass_seconds = 0;     // from the SPACEBAR to the prompt's arrival
     double nominal_seconds = 0;  // the pass's ticks at the speed
     bool same_final_screen = false;
+    std::size_t bytes = 0;      // what the terminal received, the opening included
+    std::size_t requests = 0;   // ... of them requests for its attributes
     std::string note;
 };
 
@@ -65,5 +67,10 @@ struct LinkPace {
 // One pass at `speed` under a reader of that pace. `pass_ticks` is the
 // pass's length on the virtual clock.
 LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace, std::int64_t pass_ticks);
+// The earliest the prompt's text can reach a reader of `bytes_per_second`
+// at `speed`, whatever is sent when, seconds after the SPACEBAR: at each
+// frame's time the terminal shows at best the frame before it, and from
+// there the bytes up to the prompt's text must still cross the link.
+double earliest_prompt_seconds(double bytes_per_second, double speed);
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 // A child process on a fresh 80 x 25 pseudo-terminal, watched from the
 // master side: every read is timestamped on the monotonic clock, the way a
-// terminal emulator would receive the bytes, and the child's resource use
-// is taken when it ends.
+// terminal emulator would receive the bytes, requests for its attributes are answered
+// as a terminal answers them, and the child's resource use is taken when
+// it ends.
 #pragma once
 
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -69,6 +71,9 @@ public:
     bool closed() const { return closed_; }
 
 private:
+    // Answers the status requests in the output from `from` on.
+    void answer_requests(std::size_t from);
+
     int master_ = -1;
     ReaderPace pace_{};
     bool closed_ = false;

@@ -25,8 +25,8 @@ constexpr int first_correction_line = 21;
 // still belongs to that chapter.
 std::size_t grid_chapter(const stage::DemoState& s) {
     if (s.scene.script_phase == stage::phase::start) return grid;  // the first grid, before the tour
-    if (s.model.master_mode == schedule::master_unused) return s.scene.intro_line == 0 ? editing : analysis;
-    if (s.model.master_mode == schedule::master_record) return master;
+    if (s.model.master_mode == model::master_unused) return s.scene.intro_line == 0 ? editing : analysis;
+    if (s.model.master_mode == model::master_record) return master;
     return s.scene.master_line < first_correction_line ? comparison : corrections;
 }
 
@@ -56,10 +56,10 @@ std::optional<std::size_t> chapter_at(Scene scene, const stage::DemoState& s) {
         case Scene::startup: return opening;
         // The file-loading screen passes the start-up screen number on to
         // prev_screen_id before it draws anything.
-        case Scene::opening: return s.model.prev_screen_id == schedule::screen_startup ? loading : opening;
+        case Scene::opening: return s.model.prev_screen_id == model::screen_startup ? loading : opening;
         case Scene::load_schedule:
-            if (s.model.master_mode == schedule::master_unused) return loading;
-            return s.model.master_mode == schedule::master_record ? master : comparison;
+            if (s.model.master_mode == model::master_unused) return loading;
+            return s.model.master_mode == model::master_record ? master : comparison;
         case Scene::draw_grid:
         case Scene::function_key_bar:
         case Scene::grid_loop: return grid_chapter(s);

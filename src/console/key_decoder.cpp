@@ -13,10 +13,12 @@ constexpr char esc = '\x1b';
 // unknown key so that a stream of garbage cannot grow the buffer.
 constexpr std::size_t max_sequence = 32;
 
-// One decoded key and the bytes it took; length 0 means "incomplete".
+// One decoded key and the bytes it took; length 0 means "incomplete". An
+// answer of the terminal takes its bytes and gives no key.
 struct Decoded {
     std::size_t length = 0;
     std::string key;
+    bool report = false;
 };
 
 std::string plain(char c) { return std::string(1, c); }
@@ -80,6 +82,8 @@ Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
             std::string_view params = bytes.substr(start, i - start);
             const char final_byte = static_cast<char>(b);
             if (csi && final_byte == '~') return {i + 1, tilde_key(first_parameter(params))};
+            // The terminal's attributes: an answer, not a key.
+            if (csi && final_byte == 'c' && !params.empty() && params[0] == '?') return {i + 1, {}, true};
             // Pause in the keyboard protocol that numbers every key (CSI 57362 u).
             if (csi && final_byte == 'u' && first_parameter(params) == 57362)
                 return {i + 1, extended_key(scan::pause)};
@@ -167,7 +171,8 @@ void KeyDecoder::decode(bool flush) {
             if (!flush) break;
             d = {1, plain(pending_[pos])};  // give up: the first byte stands alone
         }
-        keys_.push_back(std::move(d.key));
+        if (d.report) ++reports_;
+        else keys_.push_back(std::move(d.key));
         pos += d.length;
     }
     pending_.erase(0, pos);
@@ -192,6 +197,12 @@ bool KeyDecoder::has_key(std::int64_t now_ns) const {
 std::optional<std::int64_t> KeyDecoder::flush_deadline() const {
     if (pending_.empty()) return std::nullopt;
     return pending_since_ + escape_timeout_ns;
+}
+
+int KeyDecoder::take_reports() {
+    const int n = reports_;
+    reports_ = 0;
+    return n;
 }
 
 }  // namespace console

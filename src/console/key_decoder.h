@@ -67,6 +67,9 @@ public:
     bool has_key(std::int64_t now_ns) const;
     // Time at which held bytes turn into keys, when bytes are held.
     std::optional<std::int64_t> flush_deadline() const;
+    // How many answers to a request for the terminal's attributes ("ESC [ ?
+    // ... c") came since the last call. They are answers, never keys.
+    int take_reports();
 
 private:
     // Decodes complete keys from the front of pending_; with `flush`, an
@@ -77,6 +80,7 @@ private:
     std::string pending_;            // bytes of a key not yet complete
     std::int64_t pending_since_ = 0; // when the last of them arrived
     std::deque<std::string> keys_;
+    int reports_ = 0;
 };
 
 }  // namespace console

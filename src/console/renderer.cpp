@@ -380,9 +380,12 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
     cursor_visible_ = true;
 }
 
-std::string Renderer::render(const Screen& screen) {
+std::string Renderer::render(const Screen& screen) { return render(screen, std::string::npos); }
+
+std::string Renderer::render(const Screen& screen, std::size_t budget) {
     std::string out;
     const bool repaint = !known_;
+    complete_ = true;
     if (repaint) {
         out += "\x1b[0m";     // SGR 0: attributes off, default colours
         out += "\x1b[?25l";   // DECTCEM: hide cursor while drawing
@@ -400,6 +403,12 @@ std::string Renderer::render(const Screen& screen) {
         // Most presents change a cell or two: unchanged rows are passed over
         // whole, compared as bytes (a cell is two bytes, no padding).
         if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;
+        // Over the budget, the rows left wait for the next frame (a repaint
+        // always goes whole: the cleared rows have no cells to stand for them).
+        if (!repaint && out.size() >= budget) {
+            complete_ = false;
+            break;
+        }
         render_row(out, screen, row, repaint);
     }
     place_cursor(out, screen);

@@ -54,6 +54,10 @@ public:
     // Bytes that turn what the terminal shows into `screen`. The first call,
     // and the first after invalidate(), clears and repaints everything.
     std::string render(const Screen& screen);
+    // The same, but once `budget` bytes are reached the rows still to
+    // change are left for a later frame; complete() says whether any were.
+    std::string render(const Screen& screen, std::size_t budget);
+    bool complete() const { return complete_; }
     // Forgets what the terminal shows (after a resize, a resume, a notice).
     void invalidate() { known_ = false; }
     // What it was made for (the recorder ends a recording to match).
@@ -113,6 +117,7 @@ private:
 
     RenderOptions options_;
     bool known_ = false;
+    bool complete_ = true;  // the last render left no row out
     std::array<Cell, Screen::rows * Screen::cols> cells_{};
     Style style_{};
     int row_ = 0;  // terminal cursor row, 0 when not known (it may have wrapped)

@@ -364,7 +364,28 @@ void Terminal::leave_screen() {
     // or stalled terminal the program still ends.
     const TtouBlocked ttou;
     write_before(write_fd_, g_restore, g_restore_len, now_ns() + restore_patience_ns);
+    if (answer_due_) take_answer(now_ns() + answer_patience_ns);
     tcsetattr(in_fd_, TCSANOW, &saved_);
+}
+
+void Terminal::take_answer(std::int64_t deadline_ns) {
+    answer_due_ = false;
+    // Byte by byte, so that what follows the answer (keys typed for the
+    // shell) stays unread.
+    int matched = 0;  // of ESC [ ? ... c: 1 after ESC, 2 after [, 3 within
+    for (std::int64_t left = deadline_ns - now_ns(); left > 0; left = deadline_ns - now_ns()) {
+        pollfd p{in_fd_, POLLIN, 0};
+        const int n = poll(&p, 1, static_cast<int>(left / 1'000'000) + 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !(p.revents & POLLIN)) return;
+        char c = 0;
+        if (::read(in_fd_, &c, 1) != 1) return;
+        if (matched == 3 && c == 'c') return;
+        if (matched == 3 && ((c >= '0' && c <= '9') || c == ';')) continue;
+        if (matched == 2 && c == '?') matched = 3;
+        else if (matched == 1 && c == '[') matched = 2;
+        else matched = c == '\x1b' ? 1 : 0;
+    }
 }
 
 void Terminal::restore() {

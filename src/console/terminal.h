@@ -134,6 +134,11 @@ public:
     // Takes the signal notes that arrived since the last call, pending
     // (blocked) signals included.
     SignalNotes take_signals();
+    // Whether the terminal still owes an answer to a request. On
+    // leaving the screen (the end, Ctrl-Z) it is read first, for at most
+    // answer_patience_ns, so that it never reaches the shell.
+    void expect_answer(bool due) { answer_due_ = due; }
+    static constexpr std::int64_t answer_patience_ns = 500'000'000;
 
 private:
     // Sets the modes, waiting (stopped by SIGTTOU) while the job is in the
@@ -150,6 +155,8 @@ private:
     void drain_pipe();
     // Lets blocked signals reach their handlers, then reads the notes.
     void take_pending();
+    // Reads input up to and with the owed answer, until deadline_ns.
+    void take_answer(std::int64_t deadline_ns);
 
     int in_fd_;
     int out_fd_;
@@ -162,6 +169,7 @@ private:
     std::string unsent_;       // bytes queued for the screen
     std::size_t sent_ = 0;     // how many of them went already
     SignalNotes notes_{};
+    bool answer_due_ = false;
 };
 
 }  // namespace console

@@ -17,10 +17,15 @@ TerminalBackend::TerminalBackend(Terminal& terminal, TerminalBackendOptions opti
 }
 
 void TerminalBackend::account(std::size_t taken) {
+    if (replies_.answers()) {
+        pacer_.reset();  // the terminal's answers pace it
+        return;
+    }
     if (pacer_.wrote(taken, terminal_.backed_up(), monotonic_ns()) != LinkPacer::Verdict::discard_and_repaint) return;
     // What the kernel queues is frames the reader is seconds behind: drop
     // them and bring the terminal to the newest screen at once.
     terminal_.discard_queued();
+    replies_.forget_request();
     pacer_.discarded(Terminal::discard_out_of_reach, monotonic_ns());
     const std::size_t sent = terminal_.flush() + draw_whole(terminal_.size());
     pacer_.wrote(sent, terminal_.backed_up(), monotonic_ns());
@@ -29,16 +34,34 @@ void TerminalBackend::account(std::size_t taken) {
 std::size_t TerminalBackend::draw_whole(TerminalSize size) {
     renderer_.invalidate();
     stale_ = false;
-    if (too_small_) return terminal_.send(small_window_notice(size));
-    return have_screen_ ? terminal_.send(renderer_.render(last_)) : 0;
+    if (too_small_) return terminal_.send(with_request(small_window_notice(size)));
+    return have_screen_ ? terminal_.send(with_request(renderer_.render(last_))) : 0;
+}
+
+std::string TerminalBackend::with_request(std::string bytes) {
+    replies_.sent(bytes.size());
+    const std::int64_t now = monotonic_ns();
+    if (replies_.ask_due(now)) {
+        bytes += ReplyPacer::request;
+        replies_.asked(now);
+    }
+    terminal_.expect_answer(replies_.answers() && replies_.awaiting());
+    return bytes;
+}
+
+bool TerminalBackend::may_send() {
+    const std::int64_t now = monotonic_ns();
+    if (!replies_.may_send(now)) return false;
+    return replies_.answers() || pacer_.may_send(now);
 }
 
 void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
     send_frame();
-    // A frame held back by the pacer goes when the link should have room.
+    // A frame held back goes when the link should have room, or when an
+    // answer it waits for is given up.
     if (stale_ && !terminal_.backed_up())
-        if (const auto next = pacer_.next_send_ns(monotonic_ns()))
-            deadline_ns = deadline_ns ? std::min(*deadline_ns, *next) : *next;
+        for (const auto next : {pacer_.next_send_ns(monotonic_ns()), replies_.next_look_ns()})
+            if (next) deadline_ns = deadline_ns ? std::min(*deadline_ns, *next) : *next;
     // A pseudo-terminal reports room (POLLOUT) before it can take a byte
     // (it frees room in pieces): after a write that took nothing, sleep a
     // little before asking again instead of spinning.
@@ -69,6 +92,11 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         // A signal that came after the wait is seen before the bytes.
         if (terminal_.signal_pending()) handle_signals();
         decoder_.feed(terminal_.read_input(), monotonic_ns());
+        if (const int answers = decoder_.take_reports(); answers > 0) {
+            for (int i = 0; i < answers; ++i) replies_.answered(monotonic_ns());
+            terminal_.expect_answer(replies_.awaiting());
+            send_frame();  // a frame may have waited for the answer
+        }
     }
     if (waiting_output && (fds[2].revents & POLLOUT)) {
         const std::size_t before = terminal_.unsent_bytes();
@@ -83,6 +111,12 @@ void TerminalBackend::handle_signals() {
         if (notes.terminate) throw Interrupted(notes.terminate);
         if (notes.suspend) terminal_.suspend();
         if (notes.continued) terminal_.resume();
+        if (notes.suspend || notes.continued) {
+            // An answer owed was taken on leaving the screen, or is lost;
+            // the terminal may not even be the same one.
+            replies_.reset();
+            terminal_.expect_answer(false);
+        }
         changed = true;
     }
     if (changed) repaint();
@@ -90,17 +124,25 @@ void TerminalBackend::handle_signals() {
 
 void TerminalBackend::send_frame() {
     account(terminal_.flush());
-    if (!stale_ || terminal_.backed_up() || !pacer_.may_send(monotonic_ns())) return;
+    if (!stale_ || terminal_.backed_up() || !may_send()) return;
     stale_ = false;
     // The renderer's picture is what the terminal shows once it has taken
     // every byte sent: the frame brings it from there to the newest screen.
-    if (!too_small_) account(terminal_.send(renderer_.render(last_)));
+    if (too_small_) return;
+    // On a slow link a big change may go in pieces: the rows left out
+    // follow, from the newest screen, once the terminal has taken these.
+    const std::string frame = renderer_.render(last_, replies_.frame_budget());
+    stale_ = !renderer_.complete();
+    account(terminal_.send(with_request(frame)));
 }
 
 void TerminalBackend::repaint() {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
-    terminal_.discard_unsent();  // the whole picture follows: what waits is out of date
+    // The whole picture follows: what waits is out of date (a request in it
+    // will not be answered).
+    if (terminal_.backed_up()) replies_.forget_request();
+    terminal_.discard_unsent();
     pacer_.reset();
     draw_whole(size);
 }

@@ -5,10 +5,12 @@
 // nothing spins. Frames never block the clock: while the terminal has not
 // taken the last frame's bytes, newer screens only replace the one to show,
 // and once it has, a single frame brings it from what it shows to the
-// newest. On a link too slow for the frames the LinkPacer holds frames back
-// until the bytes before them should have reached the reader, so that they
-// merge here rather than queue in the kernel. Resizes, suspension and resumption repaint the whole screen; a
-// window smaller than 80 x 25 shows a notice until it is large enough.
+// newest. On a link too slow for the frames, frames are held back so that
+// they merge here rather than queue on the way: by the terminal's answers
+// to status requests (ReplyPacer) where it answers, else by the LinkPacer,
+// which times the link from the kernel's refusals. Resizes, suspension and
+// resumption repaint the whole screen; a window smaller than 80 x 25 shows
+// a notice until it is large enough.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "console/key_decoder.h"
 #include "console/link_pacer.h"
 #include "console/real_clock.h"
+#include "console/reply_pacer.h"
 #include "console/renderer.h"
 #include "console/terminal.h"
 
@@ -52,6 +55,8 @@ public:
     const RealClock& clock() const { return clock_; }
     // What the pacer has learnt of the link.
     const LinkPacer& pacer() const { return pacer_; }
+    // What the terminal's answers have shown of it.
+    const ReplyPacer& replies() const { return replies_; }
 
 private:
     // Sleeps until deadline_ns on the monotonic clock (none: no limit) or
@@ -62,6 +67,11 @@ private:
     // Sends the newest screen when the terminal has taken everything before
     // it and the pacer lets it go.
     void send_frame();
+    // Whether a new frame may go: by the terminal's answers where it
+    // answers, else by the pacer.
+    bool may_send();
+    // Bytes to send, with a request for an answer after them when one is due.
+    std::string with_request(std::string bytes);
     // Tells the pacer what a write took; discards the stale queue and
     // repaints when it asks.
     void account(std::size_t taken);
@@ -77,6 +87,7 @@ private:
     KeyDecoder decoder_;
     Renderer renderer_;
     LinkPacer pacer_;
+    ReplyPacer replies_;
     Screen last_;
     bool have_screen_ = false;
     bool stale_ = false;  // last_ differs from what was sent

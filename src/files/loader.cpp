@@ -79,7 +79,7 @@ void show_notice_part(stage::Demo& demo, const NoticePart& part) {
 stage::Scene load_schedule(stage::Demo& demo) {
     auto& con = demo.con;
     auto& model = demo.state.model;
-    schedule::clear_for_loading(model);
+    model::clear_for_loading(model);
     con.cls();
     if (count_weeks(model.file_date + ".*") == 0) show_not_found(demo);
     con.cls();

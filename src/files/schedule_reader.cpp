@@ -11,7 +11,7 @@
 namespace files {
 namespace {
 
-using schedule::ScheduleModel;
+using model::ScheduleModel;
 
 constexpr std::array<std::string_view, 8> day_names = {
     "", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -46,8 +46,8 @@ public:
         }
         if (!ended_in_messages) m_.pm_first_code = integer(first_evening_code_field, "");
         integer(station_count_field, "");
-        m_.station_count = schedule::stations_in_use;
-        for (int s = 1; s <= schedule::stations_in_use && !in_.at_end(); ++s)
+        m_.station_count = model::stations_in_use;
+        for (int s = 1; s <= model::stations_in_use && !in_.at_end(); ++s)
             m_.station_name[s] = text(station_name_field, "station " + std::to_string(s));
     }
 
@@ -89,7 +89,7 @@ private:
     }
 
     void read_people() {
-        m_.person_count = count(people_count_field, schedule::max_people);
+        m_.person_count = count(people_count_field, model::max_people);
         for (int p = 1; p <= m_.person_count && !in_.at_end(); ++p) {
             m_.person_name[p] = text(name_field, person_entry(p));
             m_.person_extra[p] = text(person_extra_field, person_entry(p));
@@ -97,7 +97,7 @@ private:
     }
 
     void read_shifts() {
-        m_.shift_count = count(shift_count_field, schedule::max_codes);
+        m_.shift_count = count(shift_count_field, model::max_codes);
         for (int i = 1; i <= m_.shift_count && !in_.at_end(); ++i) {
             m_.shift_text[i] = text(shift_text_field, shift_entry(i));
             m_.shift_extra[i] = text(shift_extra_field, shift_entry(i));
@@ -117,7 +117,7 @@ private:
         if (code.size() > 1)
             fail(cell_code_field, cell_entry(p, d), "cell code \"" + printable(code) + "\" is more than one character",
                  in_.line());
-        int c = schedule::code_char(code);
+        int c = model::code_char(code);
         if (c < lowest_cell_code || c > highest_cell_code)
             fail(cell_code_field, cell_entry(p, d), "cell code \"" + printable(code) + "\" is outside \"@\" to \"|\"",
                  in_.line());
@@ -126,11 +126,11 @@ private:
 
     void read_grid() {
         for (int p = 1; p <= m_.person_count && !in_.at_end(); ++p) {
-            for (int d = 1; d <= schedule::days; ++d) {
+            for (int d = 1; d <= model::days; ++d) {
                 std::string code = cell_code(p, d);
                 std::int16_t station = integer(cell_station_field, cell_entry(p, d));
                 if (code == "X" || code == "Z") station = no_station;
-                const int index = schedule::code_index(code);
+                const int index = model::code_index(code);
                 m_.cell_code[d][p] = code;
                 m_.cell_station[d][p] = station;
                 m_.code_in_use[index] = code;
@@ -141,7 +141,7 @@ private:
     // Reads the message count and the messages; true when the file ended
     // before one of them.
     bool read_messages() {
-        m_.message_count = count(message_count_field, schedule::max_messages);
+        m_.message_count = count(message_count_field, model::max_messages);
         for (int i = 1; i <= m_.message_count; ++i) {
             if (in_.at_end()) return true;
             m_.message_text[i] = text(message_field, "message " + std::to_string(i));

@@ -22,7 +22,7 @@ using StageHook = std::function<void(ReadStage)>;
 // that ends early leaves unread, keep their values. Throws FileError (and
 // leaves the model as it was) for input past the end, an empty cell code,
 // and every field the model cannot hold.
-void read_schedule(std::string_view bytes, const std::string& file_name, schedule::ScheduleModel& model,
+void read_schedule(std::string_view bytes, const std::string& file_name, model::ScheduleModel& model,
                    const StageHook& on_stage = {});
 
 }  // namespace files

@@ -72,7 +72,7 @@ void type_introduction(stage::Demo& demo) {
 void show_loading_screen(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
-    stage::show_screen(m, schedule::screen_startup);
+    stage::show_screen(m, model::screen_startup);
     stage::normal_colours(demo);
     con.cls();
     stage::pause_check(demo);

@@ -7,11 +7,11 @@ namespace opening_closing {
 stage::Scene run_startup(stage::Demo& demo) {
     demo.state = stage::DemoState{};
     auto& m = demo.state.model;
-    schedule::fill_code_letters(m);
+    model::fill_code_letters(m);
     stage::set_normal_text_colours(m);
     demo.con.key_off();
     stage::start_script(demo.state.scene);
-    stage::show_screen(m, schedule::screen_startup);
+    stage::show_screen(m, model::screen_startup);
     demo.con.color(m.text_fg, m.text_bg);
     demo.con.cls();
     return stage::Scene::opening;

@@ -70,7 +70,7 @@ void draw_window(stage::Demo& demo) {
 
     con.color(legend_fg, panel_bg);
     for (int i = 1; i <= legend_lines; ++i) {
-        std::string line = std::string(1, station_symbol(i)) + " " + m.station_name[i];
+        std::string line = std::string(1, model::station_symbol(i)) + " " + m.station_name[i];
         // A long name from a file stays inside the window.
         line.resize(std::min<std::size_t>(line.size(), window_right - legend_col + 1));
         con.locate(window_top + i - 1, legend_col, false);
@@ -84,7 +84,7 @@ void draw_window(stage::Demo& demo) {
 // where it differs from the master's, then the station's hours.
 void draw_station_row(console::Console& con, const AnalysisFigures& f, int s) {
     const int row = window_top - 1 + s;
-    for (int d = 1; d <= days; ++d) {
+    for (int d = 1; d <= model::days; ++d) {
         print_count(con, row, am_col(d), f.am[d][s], f.am_differs[d][s] ? highlight_fg : figure_fg);
         print_count(con, row, pm_col(d), f.pm[d][s], f.pm_differs[d][s] ? highlight_fg : figure_fg);
     }
@@ -97,7 +97,7 @@ void draw_day_totals(console::Console& con, const AnalysisFigures& f) {
     con.color(totals_fg, panel_bg);
     con.locate(totals_row, legend_col, false);
     con.print(totals_label);
-    for (int d = 1; d <= days; ++d) {
+    for (int d = 1; d <= model::days; ++d) {
         print_figure_at(con, totals_row, am_col(d) - (f.day_am_total[d] > 9 ? 1 : 0), f.day_am_total[d]);
         print_figure_at(con, totals_row, pm_col(d) - (f.day_pm_total[d] > 9 ? 1 : 0), f.day_pm_total[d]);
     }
@@ -111,7 +111,7 @@ void draw_day_hours(console::Console& con, const AnalysisFigures& f) {
     stage::blank_run(con, hours_row, 1, line_width, stage::Cursor::hide);
     con.locate(hours_row, 2, false);
     con.print(hours_label);
-    for (int d = 1; d <= days; ++d) print_figure_at(con, hours_row, day_hours_col(d), f.day_hours[d]);
+    for (int d = 1; d <= model::days; ++d) print_figure_at(con, hours_row, day_hours_col(d), f.day_hours[d]);
     print_figure_at(con, hours_row, week_hours_col, f.week_hours);
 }
 
@@ -124,25 +124,25 @@ void print_prompt(stage::Demo& demo) {
     con.color(prompt_fg, panel_bg);
     con.locate(prompt_row, prompt_col, false);
     std::string prompt = std::string(continue_prompt) + prompt_pointer;
-    if (demo.state.model.master_mode == master_compare) prompt += discrepancy_note;
+    if (demo.state.model.master_mode == model::master_compare) prompt += discrepancy_note;
     con.print(prompt);
     con.locate(prompt_row, prompt_cursor_col, true);
 }
 
 }  // namespace
 
-AnalysisFigures analyse_schedule(const ScheduleModel& m) {
+AnalysisFigures analyse_schedule(const model::ScheduleModel& m) {
     AnalysisFigures f;
-    f.comparing = m.master_mode == master_compare;
-    const int people = std::min<int>(m.person_count, max_people);
-    for (int s = 1; s <= stations_in_use; ++s) {
-        const auto symbol = static_cast<std::int16_t>(station_symbol(s));
-        for (int d = 1; d <= days; ++d) {
+    f.comparing = m.master_mode == model::master_compare;
+    const int people = std::min<int>(m.person_count, model::max_people);
+    for (int s = 1; s <= model::stations_in_use; ++s) {
+        const auto symbol = static_cast<std::int16_t>(model::station_symbol(s));
+        for (int d = 1; d <= model::days; ++d) {
             std::int16_t am = 0, pm = 0;
             for (int p = 1; p <= people; ++p) {
                 if (m.cell_station[d][p] != symbol) continue;
-                f.station_hours[s] = add_hours(f.station_hours[s], hours_of_cell(m, d, p));
-                const int code = code_char(m.cell_code[d][p]);
+                f.station_hours[s] = model::add_hours(f.station_hours[s], model::hours_of_cell(m, d, p));
+                const int code = model::code_char(m.cell_code[d][p]);
                 if (code <= m.am_last_code) ++am;
                 else if (code >= m.pm_first_code) ++pm;
             }
@@ -150,22 +150,22 @@ AnalysisFigures analyse_schedule(const ScheduleModel& m) {
             f.pm[d][s] = pm;
             f.am_differs[d][s] = f.comparing && m.master_am[d][s] != am;
             f.pm_differs[d][s] = f.comparing && m.master_pm[d][s] != pm;
-            f.day_am_total[d] = add_hours(f.day_am_total[d], am);
-            f.day_pm_total[d] = add_hours(f.day_pm_total[d], pm);
+            f.day_am_total[d] = model::add_hours(f.day_am_total[d], am);
+            f.day_pm_total[d] = model::add_hours(f.day_pm_total[d], pm);
         }
-        f.station_hours_sum = add_hours(f.station_hours_sum, f.station_hours[s]);
+        f.station_hours_sum = model::add_hours(f.station_hours_sum, f.station_hours[s]);
     }
-    for (int d = 1; d <= days; ++d) {
-        for (int p = 1; p <= people; ++p) f.day_hours[d] = add_hours(f.day_hours[d], hours_of_cell(m, d, p));
-        f.week_hours = add_hours(f.week_hours, f.day_hours[d]);
+    for (int d = 1; d <= model::days; ++d) {
+        for (int p = 1; p <= people; ++p) f.day_hours[d] = model::add_hours(f.day_hours[d], model::hours_of_cell(m, d, p));
+        f.week_hours = model::add_hours(f.week_hours, f.day_hours[d]);
     }
     return f;
 }
 
-void record_analysis(ScheduleModel& m, const AnalysisFigures& f) {
+void record_analysis(model::ScheduleModel& m, const AnalysisFigures& f) {
     m.am_count = f.am;
     m.pm_count = f.pm;
-    if (m.master_mode == master_record) {
+    if (m.master_mode == model::master_record) {
         m.master_am = f.am;
         m.master_pm = f.pm;
     }
@@ -189,7 +189,7 @@ void run_analysis(stage::Demo& demo) {
     demo.con.key_off();  // row 25 carries the prompt
     draw_window(demo);
     demo.con.color(figure_fg, panel_bg);
-    for (int s = 1; s <= stations_in_use; ++s) draw_station_row(demo.con, figures, s);
+    for (int s = 1; s <= model::stations_in_use; ++s) draw_station_row(demo.con, figures, s);
     draw_day_totals(demo.con, figures);
     draw_day_hours(demo.con, figures);
     print_prompt(demo);

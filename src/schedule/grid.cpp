@@ -49,8 +49,8 @@ void draw_person_row(stage::Demo& demo, int p) {
     con.locate(p + 1, name_width + 1);
     con.print(" ");
     con.color(m.text_fg, m.text_bg);
-    for (int d = 1; d <= days; ++d) {
-        std::string cell = cell_text(m, code_index(m.cell_code[d][p]));
+    for (int d = 1; d <= model::days; ++d) {
+        std::string cell = cell_text(m, model::code_index(m.cell_code[d][p]));
         cell += static_cast<char>(m.cell_station_shown[d][p]);
         cell += ' ';
         con.print(cell);
@@ -69,7 +69,7 @@ stage::Scene draw_grid(stage::Demo& demo) {
     con.cls();
     stage::pause_check(demo);
 
-    stage::show_screen(m, screen_grid);
+    stage::show_screen(m, model::screen_grid);
 
     con.color(m.text_fg, heading_bg);
     con.locate(1, 1, true, 0, 7);  // full block
@@ -78,7 +78,7 @@ stage::Scene draw_grid(stage::Demo& demo) {
 
     // Normalises every cell (codes below "A" to "[", stations outside 1 to
     // 5 to blank) and sums the hours of all people, shown or not.
-    recompute_hours(m);
+    model::recompute_hours(m);
     for (int p = 1; p <= people_shown(m); ++p) draw_person_row(demo, p);
 
     stage::set_file_date(m, rewrite_file_date(m.file_date));
@@ -101,7 +101,7 @@ void show_person_hours(stage::Demo& demo, int row, int person) {
     con.locate(row, hours_col, false);
     con.print(hours_blanks);
     con.color(hours_fg, m.text_bg);
-    if (person >= 1 && person <= max_people) print_figure_at(con, row, hours_col, m.person_hours[person]);
+    if (person >= 1 && person <= model::max_people) print_figure_at(con, row, hours_col, m.person_hours[person]);
     con.color(m.text_fg, m.text_bg);
     show_total(demo);
 }

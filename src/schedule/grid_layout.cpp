@@ -5,8 +5,8 @@
 
 namespace schedule {
 
-std::string cell_text(const ScheduleModel& m, int code_index) {
-    std::string text = valid_code_index(code_index) ? m.shift_text[code_index] : std::string{};
+std::string cell_text(const model::ScheduleModel& m, int code_index) {
+    std::string text = model::valid_code_index(code_index) ? m.shift_text[code_index] : std::string{};
     text.resize(shift_text_width, ' ');
     return text;
 }

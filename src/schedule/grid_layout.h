@@ -27,17 +27,17 @@ constexpr int shift_col(int day) { return 9 * day + 3; }
 constexpr int station_col(int day) { return 9 * day + 10; }
 
 // Number of people the grid shows (the rest stay in the model only).
-inline int people_shown(const ScheduleModel& m) {
+inline int people_shown(const model::ScheduleModel& m) {
     return std::clamp<int>(m.person_count, 0, shown_people);
 }
 // Last row that holds a person: row 1 when nobody is shown.
-inline int last_person_row(const ScheduleModel& m) { return people_shown(m) + first_person_row - 1; }
+inline int last_person_row(const model::ScheduleModel& m) { return people_shown(m) + first_person_row - 1; }
 // Row of the total line: under the last person shown.
-inline int total_row(const ScheduleModel& m) { return people_shown(m) + first_person_row; }
+inline int total_row(const model::ScheduleModel& m) { return people_shown(m) + first_person_row; }
 
 // A code's shift text fitted to the 7 columns of a cell, so that a text of
 // another length from a file can neither shift nor wrap the grid's rows.
-std::string cell_text(const ScheduleModel& m, int code_index);
+std::string cell_text(const model::ScheduleModel& m, int code_index);
 
 // Prints a figure in the number format at the cursor, cut to the columns
 // left in the row (only the trailing blank of a long figure is lost), so

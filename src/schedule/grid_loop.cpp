@@ -36,7 +36,7 @@ int nearest_ninth(int n) {
 }
 
 bool is_station_col(int col) {
-    for (int d = 1; d <= days; ++d)
+    for (int d = 1; d <= model::days; ++d)
         if (col == station_col(d)) return true;
     return false;
 }
@@ -56,9 +56,9 @@ void shift_key(stage::Demo& demo, int k) {
     auto& ed = demo.state.editor;
     if (k < first_shift_key) return;
     const int d = nearest_ninth(ed.cursor_col - 3);
-    if (d < 1 || d > days) return;  // the cursor stands off the week's columns
+    if (d < 1 || d > model::days) return;  // the cursor stands off the week's columns
     const int p = ed.cursor_row - 1;
-    replace_cell_code(m, d, p, static_cast<char>(k));
+    model::replace_cell_code(m, d, p, static_cast<char>(k));
     const int index = k - 64;
     if (m.shift_text[index].empty()) m.shift_text[index] = "NoShift";
     demo.con.locate(ed.cursor_row, ed.cursor_col);
@@ -76,9 +76,9 @@ void station_key(stage::Demo& demo, int k) {
     auto& ed = demo.state.editor;
     if (k > last_station_key) return;
     const int d = nearest_ninth(ed.cursor_col - 10);
-    if (d < 1 || d > days) return;
-    const int p = std::clamp<int>(ed.last_person, 1, max_people);
-    set_cell_station(m, d, p, k);
+    if (d < 1 || d > model::days) return;
+    const int p = std::clamp<int>(ed.last_person, 1, model::max_people);
+    model::set_cell_station(m, d, p, k);
     demo.con.locate(ed.cursor_row, ed.cursor_col);
     demo.con.print(std::string(1, static_cast<char>(k)), console::End::line);
     if (demo.state.scene.script_step == final_key_step) return;
@@ -97,7 +97,7 @@ void enter_grid(stage::Demo& demo) {
 void place_editor_cursor(stage::Demo& demo) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
-    stage::show_screen(m, screen_grid);
+    stage::show_screen(m, model::screen_grid);
     if (ed.cursor_row < first_person_row || ed.cursor_row > last_grid_row)
         ed.cursor_row = first_person_row;
     // Columns off the grid never arise from the editor's own moves; should
@@ -124,7 +124,7 @@ stage::Scene grid_loop_pass(stage::Demo& demo) {
 
 void enter_key(stage::Demo& demo) {
     auto& ed = demo.state.editor;
-    const int k = code_char(ed.pending_key);
+    const int k = model::code_char(ed.pending_key);
     if (k < first_station_key || k > last_key) return;
     stage::set_page_last_row(ed, last_person_row(demo.state.model));
     if (ed.cursor_row < first_person_row) return;  // the heading: the grid loop moves it down

@@ -170,7 +170,7 @@ Scene analysis_explain(Demo& demo) {
     stage::pause_check(demo);
     con.cls();
     stage::set_file_date(demo.state.model, master_date);
-    demo.state.model.master_mode = schedule::master_record;
+    demo.state.model.master_mode = model::master_record;
     return Scene::load_schedule;
 }
 
@@ -206,7 +206,7 @@ Scene master_narration(Demo& demo) {
         }
         if (scene.master_line == 14) {
             stage::set_file_date(model, regular_date);
-            model.master_mode = schedule::master_compare;
+            model.master_mode = model::master_compare;
             return Scene::load_schedule;
         }
         if (scene.master_line == 24) {

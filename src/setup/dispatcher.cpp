@@ -27,7 +27,7 @@ stage::Scene run_dispatcher(stage::Demo& demo) {
         case stage::phase::choose_messages: return stage::Scene::message_screen;
         default:
             // Back to the grid; the grid still stands when it was the last screen.
-            return st.model.prev_screen_id == schedule::screen_grid ? stage::Scene::function_key_bar
+            return st.model.prev_screen_id == model::screen_grid ? stage::Scene::function_key_bar
                                                                     : stage::Scene::draw_grid;
     }
 }

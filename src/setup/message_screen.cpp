@@ -42,7 +42,7 @@ void draw_list(stage::Demo& demo) {
     stage::normal_colours(demo);
     con.cls();
     stage::full_screen_block_frame(con);
-    stage::show_screen(m, schedule::screen_messages);
+    stage::show_screen(m, model::screen_messages);
     con.locate(1, 27, true);
     con.print_line(std::string(25, ' '));  // a gap in the frame's top edge
     con.locate(2, 28, true);
@@ -81,7 +81,7 @@ void change_message(stage::Demo& demo) {
     stage::wait_ticks(demo, 2);
     con.cursor(false);
     status_bar(demo, keys_bar_wide);
-    stage::show_screen(m, schedule::screen_message_number);
+    stage::show_screen(m, model::screen_message_number);
 
     setup.selected_message = static_cast<std::int16_t>(console::rounded_value(number_typed));
     if (setup.selected_message > m.message_count && setup.selected_message <= last_new_message)
@@ -89,7 +89,7 @@ void change_message(stage::Demo& demo) {
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(20, 8);
     con.print_line(message_prompt);
-    stage::show_screen(m, schedule::screen_message_typing);
+    stage::show_screen(m, model::screen_message_typing);
     con.key_off();
     con.cursor(false);
     status_bar(demo, escape_bar_centred);
@@ -103,7 +103,7 @@ void change_message(stage::Demo& demo) {
     setup.message_done = 1;
     // The script always keys message 1; a number outside the list stores nothing.
     if (setup.selected_message >= 1 && setup.selected_message <= m.message_count &&
-        setup.selected_message <= schedule::max_messages)
+        setup.selected_message <= model::max_messages)
         m.message_text[static_cast<std::size_t>(setup.selected_message)] = message_typed;
 }
 

@@ -48,7 +48,7 @@ static_assert(actions.size() == 73 && closing_text.size() == 115 &&
 // characters of that person's name. Slots past the person table show
 // nothing, so they are neither read nor written.
 void print_slot(stage::Demo& demo, int col, int person, std::size_t width) {
-    if (person > schedule::max_people) return;
+    if (person > model::max_people) return;
     auto& con = demo.con;
     con.tab(col);
     con.print_number(person);
@@ -64,17 +64,17 @@ void draw_list(stage::Demo& demo) {
     stage::normal_colours(demo);
     con.cls();
     title_rule(con, 2, 8, 72, 27, title);
-    stage::show_screen_after(m, schedule::screen_personnel, schedule::screen_personnel_menu);
+    stage::show_screen_after(m, model::screen_personnel, model::screen_personnel_menu);
     stage::on_normal(demo, stage::pc::light_green);
     con.locate(5, 1);
     con.print_line(header);
     stage::normal_colours(demo);
 
-    const int count = std::clamp<int>(m.person_count, 0, schedule::max_people);
+    const int count = std::clamp<int>(m.person_count, 0, model::max_people);
     const int r = count / 4 + 1;
     // Names of the third and fourth columns past the last person are blanked.
     auto blank_unused = [&](int person) {
-        if (person > count && person <= schedule::max_people)
+        if (person > count && person <= model::max_people)
             m.person_name[static_cast<std::size_t>(person)] = " ";
     };
     for (int i = 1; i <= r; ++i) {
@@ -137,7 +137,7 @@ bool replace_person(stage::Demo& demo) {
     con.print(ask_number);
     wait_then_check(demo, 20);
     status_bar(demo, escape_bar);
-    stage::show_screen(m, schedule::screen_personnel_number);
+    stage::show_screen(m, model::screen_personnel_number);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 25);
     con.print(number_typed);
@@ -147,7 +147,7 @@ bool replace_person(stage::Demo& demo) {
     con.print_line(name_line);
 
     const int number = console::rounded_value(number_typed);
-    if (number < 1 || number > std::min<int>(m.person_count, schedule::max_people)) {
+    if (number < 1 || number > std::min<int>(m.person_count, model::max_people)) {
         stage::blank_run(con, 22, 46, 3);
         con.print_line("");
         return false;

@@ -145,7 +145,7 @@ void redefine_code_a(stage::Demo& demo) {
 
     con.locate(22, 67);
     con.print_line("Correct? Y/N");
-    stage::show_screen(m, schedule::screen_shifts_confirm);
+    stage::show_screen(m, model::screen_shifts_confirm);
     status_bar(demo, escape_bar_centred);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(22, 65);

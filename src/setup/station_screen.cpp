@@ -41,7 +41,7 @@ void draw_list(stage::Demo& demo) {
     con.locate(6, 25, false);
     con.print(header);
     stage::normal_colours(demo);
-    const int count = std::clamp<int>(m.station_count, 0, schedule::max_stations);
+    const int count = std::clamp<int>(m.station_count, 0, model::max_stations);
     for (int n = 1; n <= count; ++n) {
         const auto idx = static_cast<std::size_t>(n);
         m.station_abbrev[idx] = m.station_name[idx].substr(0, 2);
@@ -51,7 +51,7 @@ void draw_list(stage::Demo& demo) {
         con.print_number(n);
         stage::normal_colours(demo);
         con.print("    ");
-        con.print(std::string(1, schedule::station_symbol(n)));
+        con.print(std::string(1, model::station_symbol(n)));
         con.print("       ");
         con.print(m.station_abbrev[idx]);
         con.tab(48);
@@ -95,7 +95,7 @@ void rename_station(stage::Demo& demo) {
     con.locate(16, 22, false);
     stage::on_normal(demo, stage::pc::bright_white);
     print_marked(demo, "Press ", "  Number ", " of Station to change ");
-    stage::show_screen(m, schedule::screen_stations);
+    stage::show_screen(m, model::screen_stations);
     wait_then_check(demo, 10);
     con.key_off();
     con.locate(16, 59, false);
@@ -119,7 +119,7 @@ void rename_station(stage::Demo& demo) {
     m.station_name[1] = name_typed;
     stage::type_text(demo, name_typed, 2);
     stage::wait_ticks(demo, 10);
-    if (setup.selected_station >= 1 && setup.selected_station <= schedule::max_stations)
+    if (setup.selected_station >= 1 && setup.selected_station <= model::max_stations)
         m.station_name[static_cast<std::size_t>(setup.selected_station)] = name_typed;
     setup.pass_marker = "done";
     setup.station_done = "done";

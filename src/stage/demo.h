@@ -15,7 +15,7 @@
 namespace stage {
 
 struct DemoState {
-    schedule::ScheduleModel model;
+    model::ScheduleModel model;
     EditorState editor;
     SceneState scene;
     SetupState setup;

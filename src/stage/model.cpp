@@ -1,6 +1,6 @@
 #include "stage/model.h"
 
-namespace schedule {
+namespace model {
 
 int code_char(std::string_view code) {
     return code.empty() ? 0 : static_cast<unsigned char>(code[0]);
@@ -77,4 +77,4 @@ void fill_code_letters(ScheduleModel& m) {
     m.code_letter[60].clear();
 }
 
-}  // namespace schedule
+}  // namespace model

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace schedule {
+namespace model {
 
 inline constexpr int max_people = 60;
 inline constexpr int max_codes = 60;
@@ -119,4 +119,4 @@ void clear_for_loading(ScheduleModel& m);
 // Fills code_letter 1..58 with the characters 65..122; 59 and 60 stay empty.
 void fill_code_letters(ScheduleModel& m);
 
-}  // namespace schedule
+}  // namespace model

@@ -42,10 +42,10 @@ void start_script(SceneState& scene);
 void advance_phase(SceneState& scene);
 
 // Records that screen `id` is now shown, keeping the one before as previous.
-void show_screen(schedule::ScheduleModel& m, std::int16_t id);
+void show_screen(model::ScheduleModel& m, std::int16_t id);
 // Records screen `id` with an explicit previous screen (the personnel list
 // counts as reached from its own menu entry, whatever was shown before).
-void show_screen_after(schedule::ScheduleModel& m, std::int16_t id, std::int16_t previous);
+void show_screen_after(model::ScheduleModel& m, std::int16_t id, std::int16_t previous);
 
 // Keeps the grid cursor's cell, to be put back later.
 void save_grid_cursor(EditorState& ed);
@@ -58,11 +58,11 @@ void set_page_last_row(EditorState& ed, int row);
 
 // Names the week file the loader reads next by its date ("MASTER" for the
 // master schedule), or the date as the grid shows it.
-void set_file_date(schedule::ScheduleModel& m, std::string_view date);
+void set_file_date(model::ScheduleModel& m, std::string_view date);
 
 // Sets the text colours kept in the model.
-void set_text_colours(schedule::ScheduleModel& m, std::int16_t fg, std::int16_t bg);
+void set_text_colours(model::ScheduleModel& m, std::int16_t fg, std::int16_t bg);
 // Sets them back to the normal white on blue.
-void set_normal_text_colours(schedule::ScheduleModel& m);
+void set_normal_text_colours(model::ScheduleModel& m);
 
 }  // namespace stage

@@ -62,7 +62,7 @@ TEST(KeyDecoder, DecodesEachKeyToOneResult) {
         {"keypad Enter", "\x1bOM", "\r"},
         {"unknown CSI sequence", "\x1b[99;7x", extended_key(scan::unknown)},
         {"unknown tilde number", "\x1b[42~", extended_key(scan::unknown)},
-        {"private CSI sequence", "\x1b[?1;2c", extended_key(scan::unknown)},
+        {"private CSI sequence", "\x1b[?1;2x", extended_key(scan::unknown)},
         {"UTF-8 letter in code page 437", "\xc3\xa9", std::string(1, '\x82')},
         {"UTF-8 character outside code page 437", "\xe2\x82\xac", extended_key(scan::unknown)},
         {"ctrl-S comes through as itself", "\x13", "\x13"},
@@ -169,6 +169,21 @@ std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
     std::vector<std::string> keys;
     for (std::string k = d.poll(at); !k.empty(); k = d.poll(at)) keys.push_back(k);
     return keys;
+}
+
+TEST(KeyDecoder, TheTerminalsAnswersAreCountedAndNeverKeys) {
+    // Answers come between keys, split anywhere; a sequence of the same
+    // final byte without the '?' stays an unknown key.
+    KeyDecoder d;
+    d.feed("a\x1b[?62;22cb\x1b[", 0);
+    d.feed("?6c\x1b", ms);
+    d.feed("[?1;2", 2 * ms);
+    EXPECT_EQ(drain(d, 2 * ms), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d.take_reports(), 2);
+    d.feed("c\x1b[c\x1b[0c", 3 * ms);
+    EXPECT_EQ(drain(d, 3 * ms), (std::vector<std::string>{extended_key(scan::unknown), extended_key(scan::unknown)}));
+    EXPECT_EQ(d.take_reports(), 1);
+    EXPECT_EQ(d.take_reports(), 0);
 }
 
 TEST(KeyDecoder, PasteOfTenThousandKeysComesOutWholeAndInOrderWhateverTheReads) {

@@ -102,6 +102,39 @@ TEST(RendererVterm, ManySmallChangesKeepTheTerminalInStep) {
     }
 }
 
+TEST(RendererVterm, FramesCutToABudgetEndWithTheNewestScreen) {
+    // A slow link sends big changes in pieces, and a newer screen may come
+    // before the last piece: the rows left out go from the newest screen,
+    // and the terminal ends showing exactly that.
+    for (const auto& mode : all_modes) {
+        SCOPED_TRACE(mode_name(mode));
+        std::mt19937 rng(99);
+        Screen screen = box_characters();
+        dptest::Emulator em;
+        console::Renderer r(mode);
+        em.feed(r.render(screen, 64));
+        ASSERT_TRUE(r.complete()) << "a first frame is never cut";
+        int pieces = 0;
+        for (int step = 0; step < 20; ++step) {
+            for (int k = 0; k < 300; ++k)
+                screen.put_cell(static_cast<int>(rng() % 25) + 1, static_cast<int>(rng() % 80) + 1,
+                                Cell{static_cast<std::uint8_t>(rng() % 256), static_cast<std::uint8_t>(rng() % 256)});
+            // Two pieces of this screen, then the rest from the next one.
+            for (int piece = 0; piece < 2; ++piece) {
+                const std::string bytes = r.render(screen, 64);
+                EXPECT_LE(bytes.size(), 64u + 1200u) << "one row past the budget at most";
+                em.feed(bytes);
+                ++pieces;
+            }
+            ASSERT_FALSE(r.complete()) << "300 changes do not fit two pieces of 64 bytes";
+        }
+        for (int guard = 0; guard < 100 && !r.complete(); ++guard) em.feed(r.render(screen, 64));
+        EXPECT_TRUE(r.complete());
+        EXPECT_EQ(dptest::first_difference(em, screen, mode), "");
+        EXPECT_EQ(r.render(screen, 64), "") << "nothing is left to send";
+    }
+}
+
 TEST(RendererVterm, PrintedTextAndScrollingArrive) {
     // Frames made by the screen's own print rules: typed text, a wrap at
     // column 80 and a scroll of the viewport.

@@ -177,6 +177,138 @@ TEST_F(Backlog, ASlowReaderIsPacedAndEndsWithExactlyTheNewestScreen) {
     terminal.restore();
 }
 
+// A terminal at the master side that answers requests for its attributes
+// as it reads them, at most `chunk` bytes every 10 ms while slow.
+class AnsweringReader {
+public:
+    AnsweringReader(int master, std::size_t chunk) : master_(master), chunk_(chunk) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~AnsweringReader() { stop(); }
+    void go_fast() { slow_ = false; }
+    void stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string output() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return out_;
+    }
+    int answers() const { return answers_; }
+
+private:
+    void run() {
+        char buf[65536];
+        while (!done_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 5) > 0) {
+                const ssize_t n = read(master_, buf, slow_ ? chunk_ : sizeof buf);
+                if (n > 0) {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    const std::size_t from = out_.size() >= 2 ? out_.size() - 2 : 0;
+                    out_.append(buf, static_cast<std::size_t>(n));
+                    for (std::size_t at = out_.find("\x1b[c", from); at != std::string::npos;
+                         at = out_.find("\x1b[c", at + 1)) {
+                        if (write(master_, "\x1b[?6c", 5) == 5) ++answers_;
+                    }
+                }
+            }
+            if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    int master_;
+    std::size_t chunk_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string out_;
+    std::atomic<bool> slow_{true};
+    std::atomic<bool> done_{false};
+    std::atomic<int> answers_{0};
+};
+
+// The first screen on a quick link, as the opening notice is: the
+// terminal's first answer shows that it answers. What the reader read.
+std::string answer_first_screen(int master, console::TerminalBackend& backend) {
+    AnsweringReader reader(master, 1 << 16);
+    reader.go_fast();
+    backend.present(busy_screen(1));
+    for (int i = 0; i < 2000 && !backend.replies().answers(); ++i) backend.sleep_until(backend.now() + 1);
+    EXPECT_TRUE(backend.replies().answers()) << "the first request was never answered";
+    reader.stop();
+    return reader.output() + read_all(master);
+}
+
+TEST_F(Backlog, ATerminalThatAnswersLateIsKeptAFrameBehindAtMost) {
+    console::Terminal terminal(slave_, slave_);
+    terminal.open();
+    console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+    const std::string first = answer_first_screen(master_, backend);
+    int n = 1;
+
+    // Then 256 bytes every 10 ms, while nearly a whole new screen comes at
+    // every tick at speed 100 and keys are typed.
+    AnsweringReader slow(master_, 256);
+    bool held = false;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 700) {
+            ASSERT_EQ(write(master_, "xy", 2), 2);
+        }
+        backend.present(busy_screen(++n));
+        backend.sleep_until(backend.now() + 1);
+        for (std::string k = backend.poll_key(); !k.empty(); k = backend.poll_key()) keys.push_back(k);
+        held = held || backend.replies().holding();
+    }
+    EXPECT_TRUE(held) << "the late answers never held a frame back";
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"})) << "a key lost, or an answer taken for a key";
+    EXPECT_GT(slow.answers(), 3);
+    const console::Screen newest = busy_screen(n);
+    const std::size_t read_while_slow = slow.output().size();
+    slow.go_fast();
+    for (int i = 0; i < 5000 && (backend.frame_waiting() || terminal.backed_up()); ++i)
+        backend.sleep_until(backend.now() + 1);
+    ASSERT_FALSE(backend.frame_waiting());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    slow.stop();
+    // The kernel would have queued some 20 KB of stale frames; paced by the
+    // answers, what was still on the way was a frame or so, and the newest
+    // screen came after it.
+    EXPECT_LT(slow.output().size() - read_while_slow, 8000u);
+    dptest::Emulator em;
+    em.feed(first + slow.output());
+    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    terminal.restore();
+}
+
+TEST_F(Backlog, AnAnswerOwedOnLeavingIsTakenAndKeysBehindItStayForTheShell) {
+    console::Terminal terminal(slave_, slave_);
+    terminal.open();
+    console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+    answer_first_screen(master_, backend);
+    // Another request, answered only once the program is on its way out,
+    // with keys typed behind the answer.
+    backend.present(busy_screen(2));
+    ASSERT_TRUE(backend.replies().awaiting());
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string bytes = "\x1b[?6cls\r";
+        EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    });
+    terminal.restore();
+    late.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // What the shell reads next: the keys, and nothing of the answer.
+    std::string left;
+    char buf[64];
+    const int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t got = read(slave_, buf, sizeof buf); got > 0; got = read(slave_, buf, sizeof buf))
+        left.append(buf, static_cast<std::size_t>(got));
+    fcntl(slave_, F_SETFL, flags);
+    EXPECT_EQ(left, "ls\r");
+}
+
 TEST_F(Backlog, TheRestoreWaitsForAReaderThatComesBackAndNotForOneThatDoesNot) {
     for (const bool reader_returns : {true, false}) {
         SCOPED_TRACE(reader_returns ? "reader comes back" : "reader gone");

@@ -119,7 +119,7 @@ TEST_F(LoaderTest, ClearsEveryPersonOfALargerScheduleLoadedBefore) {
     place(std::string(DP_FIXTURES) + "/eight_people.SCH", "12-08-99.SCH");
     auto& m = hd.demo.state.model;
     ASSERT_EQ(load("12-01-99"), "");
-    schedule::recompute_hours(m);
+    model::recompute_hours(m);
     ASSERT_EQ(m.code_in_use[2], "B");
     ASSERT_EQ(load("12-08-99"), "");
     EXPECT_EQ(m.person_count, 8);

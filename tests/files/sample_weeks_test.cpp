@@ -17,11 +17,11 @@
 
 namespace {
 
-using schedule::ScheduleModel;
+using model::ScheduleModel;
 
 ScheduleModel load(const std::string& name) {
     ScheduleModel m;
-    schedule::fill_code_letters(m);
+    model::fill_code_letters(m);
     files::read_schedule(files::read_file_bytes(std::string(DP_DATA) + "/" + name), name, m);
     return m;
 }
@@ -76,8 +76,8 @@ TEST(SampleWeeks, TheWeekIsOneEveningFloorPersonShortOnSundayToTuesday) {
 // key moves the person's hours and the total by the difference.
 void correct_person_fifteen(ScheduleModel& week) {
     for (int d = 1; d <= 3; ++d) {
-        schedule::replace_cell_code(week, d, 15, 'm');
-        schedule::set_cell_station(week, d, 15, '.');
+        model::replace_cell_code(week, d, 15, 'm');
+        model::set_cell_station(week, d, 15, '.');
     }
 }
 
@@ -85,7 +85,7 @@ TEST(SampleWeeks, ThreeCorrectionsOnPersonFifteenRemoveEveryDifference) {
     ScheduleModel week = load("09-09-99.SCH");
     const ScheduleModel master = load("MASTER.SCH");
     ASSERT_GE(week.person_count, 15);
-    schedule::recompute_hours(week);
+    model::recompute_hours(week);
     // Person 15's Sunday to Tuesday count nowhere: emptying them changes no count.
     ScheduleModel emptied = week;
     for (int d = 1; d <= 3; ++d) {
@@ -95,7 +95,7 @@ TEST(SampleWeeks, ThreeCorrectionsOnPersonFifteenRemoveEveryDifference) {
     EXPECT_TRUE(differences(count_people(week), count_people(emptied)).empty());
     correct_person_fifteen(week);
     EXPECT_TRUE(differences(count_people(week), count_people(master)).empty());
-    EXPECT_GE(schedule::code_char(week.code_letter[45]), 97) << "\"m\" is an evening code";
+    EXPECT_GE(model::code_char(week.code_letter[45]), 97) << "\"m\" is an evening code";
     EXPECT_GT(week.shift_hours[45], 0);
     EXPECT_LE(week.person_hours[15], 40);
 }
@@ -106,15 +106,15 @@ TEST(SampleWeeks, ThreeCorrectionsGiveTheWeekTheMastersHours) {
     ScheduleModel week = load("09-09-99.SCH");
     ScheduleModel master = load("MASTER.SCH");
     ASSERT_GE(week.person_count, 15);
-    schedule::recompute_hours(week);
-    schedule::recompute_hours(master);
+    model::recompute_hours(week);
+    model::recompute_hours(master);
     correct_person_fifteen(week);
     const Counts after = count_people(week);
     const Counts goal = count_people(master);
     for (int d = 1; d <= 7; ++d) EXPECT_EQ(after.day_hours[d], goal.day_hours[d]) << "day " << d;
     for (int s = 1; s <= 5; ++s) EXPECT_EQ(after.station_hours[s], goal.station_hours[s]) << "station " << s;
     EXPECT_EQ(week.total_hours, master.total_hours) << "the grid's total after the three keys";
-    schedule::recompute_hours(week);
+    model::recompute_hours(week);
     EXPECT_EQ(week.total_hours, master.total_hours) << "the total on the next draw of the grid";
 }
 
@@ -131,13 +131,13 @@ TEST(SampleWeeks, HoldWhatTheScreensShow) {
         EXPECT_GE(m.shift_count, 45);
         for (int p = 1; p <= m.person_count; ++p)
             for (int d = 1; d <= 7; ++d) {
-                const int index = schedule::code_index(m.cell_code[d][p]);
+                const int index = model::code_index(m.cell_code[d][p]);
                 EXPECT_TRUE(index >= 1 && index <= m.shift_count) << "person " << p << " day " << d;
             }
         EXPECT_GE(m.message_count, 1);
         EXPECT_LE(m.message_count, 5) << "the message screen lists up to 5";
         for (int i = 1; i <= m.message_count; ++i) EXPECT_LE(m.message_text[i].size(), 74u) << "from column 7";
-        schedule::recompute_hours(m);
+        model::recompute_hours(m);
         for (int p = 1; p <= m.person_count; ++p) EXPECT_LE(m.person_hours[p], 40) << "person " << p;
         EXPECT_LT(m.total_hours, 1000) << "the total fits its columns";
         const Counts c = count_people(m);

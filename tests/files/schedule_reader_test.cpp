@@ -15,7 +15,7 @@
 
 namespace {
 
-using schedule::ScheduleModel;
+using model::ScheduleModel;
 
 std::string fixture(const std::string& name) { return dptest::read_file(std::string(DP_FIXTURES) + "/" + name); }
 
@@ -129,7 +129,7 @@ TEST(ScheduleReader, KeepsEntriesBeyondTheNewCounts) {
     ScheduleModel m;
     read_fixture("twelve_people.SCH", m);
     ASSERT_EQ(m.shift_text[2], "8:00-4p");
-    schedule::clear_for_loading(m);
+    model::clear_for_loading(m);
     read_fixture("eight_people.SCH", m);
     EXPECT_EQ(m.person_count, 8);
     EXPECT_EQ(m.shift_count, 1);

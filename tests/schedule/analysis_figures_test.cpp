@@ -11,7 +11,7 @@
 namespace {
 
 using schedule::AnalysisFigures;
-using schedule::ScheduleModel;
+using model::ScheduleModel;
 using schedule::analyse_schedule;
 
 // A model with the fixture's shift table and the window's code bounds

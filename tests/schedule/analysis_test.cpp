@@ -48,7 +48,7 @@ public:
         return out;
     }
     bool discrepancy_note() const { return row_text(h.screen(), 25, 53, 26) == "Descrepancies are Hylited "; }
-    schedule::ScheduleModel& model() { return h.demo.state.model; }
+    model::ScheduleModel& model() { return h.demo.state.model; }
     dptest::HeadlessDemo h;
 };
 

@@ -34,7 +34,7 @@ protected:
         dptest::add_person(model(), "Ben", "AAAAAAA", ".......");
         schedule::draw_grid(h.demo);
     }
-    schedule::ScheduleModel& model() { return h.demo.state.model; }
+    model::ScheduleModel& model() { return h.demo.state.model; }
     stage::EditorState& editor() { return h.demo.state.editor; }
     const console::Screen& screen() const { return h.screen(); }
     // One key as the scene feeds it: a grid-loop cursor placement, then the key.
@@ -50,7 +50,7 @@ struct EditCase {
     const char* name;
     int row, col, part, last_person = 1, step = 1;
     const char* key;
-    void (*prepare)(schedule::ScheduleModel&) = nullptr;
+    void (*prepare)(model::ScheduleModel&) = nullptr;
     // The cell expected to change (day 0: nothing changes) and its values.
     int day = 0, person = 0;
     const char* code = "";
@@ -76,7 +76,7 @@ TEST_F(EditorTest, KeysChangeTheCellHoursMarksAndCursor) {
          .total = 112 - 8 + dptest::hours_B, .marks = {{1, "{"}, {2, "B"}},
          .row_after = 2, .col_after = 73, .part_after = 1, .shown = "7:00-1p"},
         {.name = "low code becomes Z first", .row = 2, .col = 30, .part = 0, .key = "B",
-         .prepare = [](schedule::ScheduleModel& m) { m.cell_code[3][1] = ""; },
+         .prepare = [](model::ScheduleModel& m) { m.cell_code[3][1] = ""; },
          .day = 3, .person = 1, .code = "B", .station = '*',
          .hours = 56 - dptest::hours_Z + dptest::hours_B, .total = 112 - dptest::hours_Z + dptest::hours_B,
          .marks = {{1, "A"}, {26, "{"}, {2, "B"}}, .row_after = 2, .col_after = 37, .part_after = 1},
@@ -112,12 +112,12 @@ TEST_F(EditorTest, KeysChangeTheCellHoursMarksAndCursor) {
         editor().cell_part = static_cast<std::int16_t>(c.part);
         editor().last_person = static_cast<std::int16_t>(c.last_person);
         h.demo.state.scene.script_step = static_cast<std::int16_t>(c.step);
-        const schedule::ScheduleModel before = model();
+        const model::ScheduleModel before = model();
         const console::Screen screen_before = screen();
 
         press(c.key);
 
-        schedule::ScheduleModel expected = before;
+        model::ScheduleModel expected = before;
         if (c.day > 0) {
             expected.cell_code[c.day][c.person] = c.code;
             expected.cell_station[c.day][c.person] = static_cast<std::int16_t>(c.station);
@@ -131,8 +131,8 @@ TEST_F(EditorTest, KeysChangeTheCellHoursMarksAndCursor) {
             EXPECT_EQ(model().total_hours, c.total);
             for (const auto& [index, mark] : c.marks) EXPECT_EQ(model().code_in_use[index], mark) << index;
         }
-        expected.screen_id = schedule::screen_grid;
-        expected.prev_screen_id = schedule::screen_grid;
+        expected.screen_id = model::screen_grid;
+        expected.prev_screen_id = model::screen_grid;
         EXPECT_TRUE(model() == expected) << "a field outside the edited cell changed";
         EXPECT_EQ(editor().cursor_row, c.row_after);
         EXPECT_EQ(editor().cursor_col, c.col_after);
@@ -197,7 +197,7 @@ TEST_F(EditorTest, KeyWithoutPeopleStepsBackAndChangesNothing) {
     editor().cursor_row = 2;
     editor().cursor_col = 12;
     auto expected = model();
-    expected.prev_screen_id = schedule::screen_grid;
+    expected.prev_screen_id = model::screen_grid;
     press("A");
     EXPECT_TRUE(model() == expected);
     EXPECT_EQ(editor().cursor_row, 2);

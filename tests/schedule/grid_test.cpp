@@ -25,7 +25,7 @@ protected:
         h.start();
         dptest::fill_shift_table(model());
     }
-    schedule::ScheduleModel& model() { return h.demo.state.model; }
+    model::ScheduleModel& model() { return h.demo.state.model; }
     const console::Screen& screen() const { return h.screen(); }
     stage::Scene draw() { return schedule::draw_grid(h.demo); }
     dptest::HeadlessDemo h;
@@ -106,7 +106,7 @@ TEST_F(GridTest, LowAndEmptyCodesShowAsEmptyCellWithItsHours) {
 TEST_F(GridTest, StationOutsideTheFiveShowsBlankAfterRedraw) {
     dptest::add_person(model(), "Ann", "AAAAAAA", ".......");
     draw();
-    schedule::set_cell_station(model(), 3, 1, '/');  // as the editor leaves it
+    model::set_cell_station(model(), 3, 1, '/');  // as the editor leaves it
     draw();
     EXPECT_EQ(screen().read_char(2, 37), ' ');
     EXPECT_EQ(model().cell_station[3][1], 32);

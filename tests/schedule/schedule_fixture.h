@@ -16,7 +16,7 @@ inline constexpr int hours_A = 8, hours_B = 6, hours_C = 5, hours_Z = 4, hours_e
                      hours_caret = 2, hours_a = 7, hours_m = 5;
 
 // Fills the shift table, the station names and the date.
-inline void fill_shift_table(schedule::ScheduleModel& m) {
+inline void fill_shift_table(model::ScheduleModel& m) {
     auto code = [&](char c, const char* text, int hours) {
         int i = c - 64;
         m.shift_text[i] = text;
@@ -39,7 +39,7 @@ inline void fill_shift_table(schedule::ScheduleModel& m) {
 
 // Adds a person with seven codes ("A..." Sunday first; "@" or " " give a
 // low code, "_" an empty one) and seven station symbols (" " none).
-inline int add_person(schedule::ScheduleModel& m, std::string name, std::string_view codes,
+inline int add_person(model::ScheduleModel& m, std::string name, std::string_view codes,
                       std::string_view stations = "       ") {
     int p = ++m.person_count;
     m.person_name[p] = std::move(name);
@@ -47,7 +47,7 @@ inline int add_person(schedule::ScheduleModel& m, std::string name, std::string_
         char c = codes[static_cast<std::size_t>(d - 1)];
         m.cell_code[d][p] = c == '_' ? std::string{} : std::string(1, c);
         m.cell_station[d][p] = static_cast<std::int16_t>(stations[static_cast<std::size_t>(d - 1)]);
-        int index = schedule::code_index(m.cell_code[d][p]);
+        int index = model::code_index(m.cell_code[d][p]);
         if (index >= 1) m.code_in_use[index] = m.code_letter[index];
     }
     return p;

@@ -50,7 +50,7 @@ TEST_F(Message, ChangesMessageOneAndListsItInBrightWhite) {
 
 TEST_F(Message, ModelHoldsTheNewTextAndTheScreenNumbers) {
     setup::run_message_screen(h.demo);
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.message_text[1] = typed;
     want.prev_screen_id = 2220;
     want.screen_id = 2200;

@@ -64,7 +64,7 @@ TEST_F(Personnel, TwentyOnePeopleFillSixRowsNumberedOneToTwentyFour) {
 
 TEST_F(Personnel, ReplaceStoresTheShortNameAndBlanksOnlyTheUnusedSlots) {
     run(21);
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.person_name[1] = "R. Tanner";
     for (int p = 22; p <= 24; ++p) want.person_name[static_cast<std::size_t>(p)] = " ";
     want.prev_screen_id = 2100;
@@ -130,7 +130,7 @@ TEST_F(Personnel, SixtyPeopleShowNothingPastTheTable) {
     // under the boxes), so rows 18 to 21 show nothing there.
     EXPECT_EQ(row_text(s, 12, 61, 13), " 55 Person 55");
     for (int row = 18; row <= 21; ++row) EXPECT_EQ(row_text(s, row, 61), std::string(20, ' ')) << row;
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.person_name[1] = "R. Tanner";
     want.prev_screen_id = 2100;
     want.screen_id = 2500;
@@ -140,7 +140,7 @@ TEST_F(Personnel, SixtyPeopleShowNothingPastTheTable) {
 TEST_F(Personnel, NobodyToReplaceEndsTheScreenInsteadOfAskingForever) {
     EXPECT_EQ(run(0), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick() - t0, 318);  // the narration and the three 20-tick waits
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.person_name[3] = " ";  // one row: slots 3 and 4 are the unused ones
     want.person_name[4] = " ";
     want.prev_screen_id = 2500;

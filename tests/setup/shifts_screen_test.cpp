@@ -102,7 +102,7 @@ TEST_F(Shifts, PassesWait396And40Ticks) {
 }
 
 TEST_F(Shifts, OnlyCodeAIsRedefinedAndNoHoursAreRecomputed) {
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.shift_text[1] = "8:30-5p";
     want.shift_hours[1] = 8;
     want.prev_screen_id = before.screen_id;

@@ -61,7 +61,7 @@ TEST_F(Station, ExplanationThenFirstPassOf298TicksAndRedrawOf40) {
 
 TEST_F(Station, ModelGetsTheNameTheAbbreviationsAndTheDoneFlag) {
     setup::run_station_screen(h.demo);
-    schedule::ScheduleModel want = before;
+    model::ScheduleModel want = before;
     want.station_name[1] = "Cashier";
     for (auto [n, abbrev] : {std::pair{1, "Ca"}, std::pair{2, "De"}, std::pair{3, "X"}, std::pair{4, "Me"},
                              std::pair{5, "Fr"}})

@@ -14,7 +14,7 @@ namespace dptest {
 
 // `people` people named "Person n"; codes A to D defined, B and d in use on
 // the week; five stations (the third named with one letter); three messages.
-inline void fill_small_schedule(schedule::ScheduleModel& m, int people = 5) {
+inline void fill_small_schedule(model::ScheduleModel& m, int people = 5) {
     m.person_count = static_cast<std::int16_t>(people);
     for (int p = 1; p <= people; ++p) {
         m.person_name[static_cast<std::size_t>(p)] = "Person " + std::to_string(p);
@@ -51,7 +51,7 @@ struct ScreenTest : ::testing::Test {
         t0 = h.tick();
     }
     HeadlessDemo h;
-    schedule::ScheduleModel before;
+    model::ScheduleModel before;
     std::int64_t t0 = 0;
 };
 
