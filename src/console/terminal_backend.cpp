@@ -45,13 +45,17 @@ std::string TerminalBackend::with_request(std::string bytes) {
         bytes += ReplyPacer::request;
         replies_.asked(now);
     }
-    terminal_.expect_answer(replies_.answers() && replies_.awaiting());
+    note_answer_owed();
     return bytes;
 }
 
+void TerminalBackend::note_answer_owed() { terminal_.expect_answer(replies_.answers() && replies_.awaiting()); }
+
 bool TerminalBackend::may_send() {
     const std::int64_t now = monotonic_ns();
-    if (!replies_.may_send(now)) return false;
+    const bool go = replies_.may_send(now);
+    note_answer_owed();  // a request may have been given up on
+    if (!go) return false;
     return replies_.answers() || pacer_.may_send(now);
 }
 
@@ -94,7 +98,7 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         decoder_.feed(terminal_.read_input(), monotonic_ns());
         if (const int answers = decoder_.take_reports(); answers > 0) {
             for (int i = 0; i < answers; ++i) replies_.answered(monotonic_ns());
-            terminal_.expect_answer(replies_.awaiting());
+            note_answer_owed();
             send_frame();  // a frame may have waited for the answer
         }
     }
@@ -115,7 +119,7 @@ void TerminalBackend::handle_signals() {
             // An answer owed was taken on leaving the screen, or is lost;
             // the terminal may not even be the same one.
             replies_.reset();
-            terminal_.expect_answer(false);
+            note_answer_owed();
         }
         changed = true;
     }

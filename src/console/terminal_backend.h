@@ -72,6 +72,8 @@ private:
     bool may_send();
     // Bytes to send, with a request for an answer after them when one is due.
     std::string with_request(std::string bytes);
+    // Tells the terminal whether an answer is owed (read before leaving).
+    void note_answer_owed();
     // Tells the pacer what a write took; discards the stale queue and
     // repaints when it asks.
     void account(std::size_t taken);
