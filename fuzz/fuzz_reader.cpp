@@ -36,21 +36,21 @@ void read_all_fields(std::string_view bytes) {
 // Loads the bytes twice into one model, as the demonstration reloads a week,
 // drawing the grid's hours in between.
 void load_twice(std::string_view bytes) {
-    schedule::ScheduleModel m;
-    schedule::fill_code_letters(m);
+    model::ScheduleModel m;
+    model::fill_code_letters(m);
     for (int pass = 0; pass < 2; ++pass) {
         try {
             files::read_schedule(bytes, "fuzz.SCH", m);
         } catch (const files::FileError&) {
             return;
         }
-        require(m.person_count >= 0 && m.person_count <= schedule::max_people);
-        require(m.shift_count >= 0 && m.shift_count <= schedule::max_codes);
-        require(m.message_count >= 0 && m.message_count <= schedule::max_messages);
-        require(m.station_count == schedule::stations_in_use);
-        schedule::recompute_hours(m);
-        require(m.total_hours >= 0 && m.total_hours <= schedule::max_people * schedule::days * 24);
-        schedule::clear_for_loading(m);
+        require(m.person_count >= 0 && m.person_count <= model::max_people);
+        require(m.shift_count >= 0 && m.shift_count <= model::max_codes);
+        require(m.message_count >= 0 && m.message_count <= model::max_messages);
+        require(m.station_count == model::stations_in_use);
+        model::recompute_hours(m);
+        require(m.total_hours >= 0 && m.total_hours <= model::max_people * model::days * 24);
+        model::clear_for_loading(m);
     }
 }
 
