@@ -52,11 +52,13 @@ TEST(TerminalStorm, ResizesAndBadBytesWhileTypingLeaveTheRightScreen) {
     ASSERT_TRUE(p.wait_for("the Enter key to Quit", mark)) << p.error_text();  // typing has begun
 
     // Every 50th change waits until the notice of a small window is shown,
-    // so that the storm surely reaches the program; the others come as fast
-    // as they can, and are taken together as they come.
+    // so that the storm surely reaches the program (to a size none of the
+    // others has: the kernel signals no change to the size a window has
+    // already); the others come as fast as they can, and are taken together
+    // as they come. Ends at 80 x 25; the output's length before that change.
     const int sizes[][2] = {{100, 30}, {60, 20}, {81, 26}, {80, 24}, {132, 43}, {79, 25}, {80, 25}, {40, 10}};
     int notices_awaited = 0;
-    auto storm = [&](int changes, bool with_bad_bytes) {
+    auto storm = [&](int changes, bool with_bad_bytes) -> std::size_t {
         for (int i = 0; i < changes; ++i) {
             const auto& size = sizes[i % 8];
             p.resize(size[0], size[1]);  // the kernel sends SIGWINCH for each change
@@ -66,12 +68,14 @@ TEST(TerminalStorm, ResizesAndBadBytesWhileTypingLeaveTheRightScreen) {
             }
             if (i % 50 == 25) {
                 const std::size_t before = p.output().size();
-                p.resize(60, 20);
-                ASSERT_TRUE(p.wait_for(dptest::small_notice_text, before)) << "change " << i;
+                p.resize(70, 22);
+                EXPECT_TRUE(p.wait_for(dptest::small_notice_text, before)) << "change " << i;
                 ++notices_awaited;
             }
         }
+        const std::size_t before = p.output().size();
         p.resize(80, 25);
+        return before;
     };
 
     // While it types, with bad bytes among the changes.
@@ -79,8 +83,11 @@ TEST(TerminalStorm, ResizesAndBadBytesWhileTypingLeaveTheRightScreen) {
     ASSERT_TRUE(p.wait_for(dptest::waiting_texts[1], mark)) << "no run-again prompt; stderr: " << p.error_text();
     // While it waits at the prompt, where nothing but the repaint after the
     // last change draws the screen again (a key would end the program).
-    storm(200, false);
-    p.send("x");  // ends the program once the changes before it are handled
+    const std::size_t last_change = storm(200, false);
+    // The prompt drawn again at 80 x 25 (what waits for the terminal when
+    // the program ends is dropped: the restore clears the screen anyway).
+    ASSERT_TRUE(p.wait_for(dptest::waiting_texts[1], last_change)) << "no repaint after the last change";
+    p.send("x");
     const int status = p.wait_exit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << p.error_text();
