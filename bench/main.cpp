@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
                         "earliest " + secs(earliest_on_slow_link), ratio(slow.pass_seconds, earliest_on_slow_link, 3),
                         "info"});
         rows.push_back({"Pass at speed 100, reader stalled 3 s" + whose + " (time lost " +
-                            secs(stall.pass_seconds - stall.nominal_seconds) + ")",
+                            secs(std::max(0.0, stall.pass_seconds - stall.nominal_seconds)) + ")",
                         secs(stall.pass_seconds) + screen_note(stall), "within 5%", nominal,
                         ratio(stall.pass_seconds, stall.nominal_seconds, 3),
                         verdict(on_time(stall) && stall.same_final_screen)});

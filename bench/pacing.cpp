@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "attribute_requests.h"
 #include "busy_wait_backend.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
@@ -305,8 +306,7 @@ LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace
     child.set_pace({});
     child.read_until(console::monotonic_ns() + 10'000'000'000, 500'000'000);
     run.bytes = child.output().size();
-    for (std::size_t r = child.output().find("\x1b[c"); r != std::string::npos; r = child.output().find("\x1b[c", r + 1))
-        ++run.requests;
+    run.requests = dptest::attribute_requests(child.output());
     dptest::Emulator em;
     em.feed(child.output());
     run.same_final_screen =

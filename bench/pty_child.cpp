@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "attribute_requests.h"
 #include "console/real_clock.h"
 
 namespace bench {
@@ -90,9 +91,12 @@ bool PtyChild::read_now() {
     const ssize_t got = read(master_, buf, allowed);
     const std::int64_t at = console::monotonic_ns();
     if (got > 0) {
-        const std::size_t from = output_.size() >= 2 ? output_.size() - 2 : 0;
+        const std::size_t from = output_.size();
         output_.append(buf, static_cast<std::size_t>(got));
-        answer_requests(from);
+        // As a terminal does: a request for its attributes is answered once
+        // the bytes before it have been taken.
+        for (std::size_t n = dptest::attribute_requests(output_, from); n > 0; --n)
+            type(std::string(dptest::attribute_answer));
         arrivals_.push_back(Arrival{at, static_cast<std::size_t>(got)});
         if (pace_.bytes_per_second > 0)
             link_free_ns_ = std::max(link_free_ns_, now - link_credit_ns) +
@@ -102,14 +106,6 @@ bool PtyChild::read_now() {
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     closed_ = true;  // EIO: the child closed its side
     return false;
-}
-
-void PtyChild::answer_requests(std::size_t from) {
-    // As a terminal does: a request for its attributes is answered once
-    // the bytes before it have been taken.
-    constexpr std::string_view request = "\x1b[c";
-    for (std::size_t at = output_.find(request, from); at != std::string::npos; at = output_.find(request, at + 1))
-        type("\x1b[?62;22c");
 }
 
 bool read_children(const std::vector<PtyChild*>& children, std::int64_t deadline_ns, const std::function<bool()>& until) {

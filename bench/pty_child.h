@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -71,9 +70,6 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    // Answers the status requests in the output from `from` on.
-    void answer_requests(std::size_t from);
-
     int master_ = -1;
     ReaderPace pace_{};
     bool closed_ = false;

@@ -96,8 +96,9 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         // A signal that came after the wait is seen before the bytes.
         if (terminal_.signal_pending()) handle_signals();
         decoder_.feed(terminal_.read_input(), monotonic_ns());
-        if (const int answers = decoder_.take_reports(); answers > 0) {
-            for (int i = 0; i < answers; ++i) replies_.answered(monotonic_ns());
+        // One request waits at a time: any further answer is a stray.
+        if (decoder_.take_reports() > 0) {
+            replies_.answered(monotonic_ns());
             note_answer_owed();
             send_frame();  // a frame may have waited for the answer
         }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "attribute_requests.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
 #include "console/terminal.h"
@@ -57,6 +58,14 @@ std::string read_all(int master) {
         if (n <= 0) return out;
         out.append(buf, static_cast<std::size_t>(n));
     }
+}
+
+// Where the terminal, after all of `bytes`, does not show `want` ("" when
+// it shows it exactly).
+std::string difference_shown(const std::string& bytes, const console::Screen& want) {
+    dptest::Emulator em;
+    em.feed(bytes);
+    return dptest::first_difference(em, want, render);
 }
 
 class Backlog : public ::testing::Test {
@@ -117,9 +126,7 @@ TEST_F(Backlog, ABackedUpTerminalEndsWithTheNewestScreenAndNoKeyIsLost) {
     for (int i = 1; i <= n; ++i) queued += every.render(busy_screen(i)).size();
     EXPECT_LT(out.size(), queued / 4);
 
-    dptest::Emulator em;
-    em.feed(out);
-    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    EXPECT_EQ(difference_shown(out, newest), "");
     terminal.restore();
 }
 
@@ -171,9 +178,7 @@ TEST_F(Backlog, ASlowReaderIsPacedAndEndsWithExactlyTheNewestScreen) {
     out += read_all(master_);
 
     EXPECT_LT(out.size(), queued / 4);
-    dptest::Emulator em;
-    em.feed(out);
-    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    EXPECT_EQ(difference_shown(out, newest), "");
     terminal.restore();
 }
 
@@ -205,11 +210,11 @@ private:
                 const ssize_t n = read(master_, buf, slow_ ? chunk_ : sizeof buf);
                 if (n > 0) {
                     const std::lock_guard<std::mutex> lock(mutex_);
-                    const std::size_t from = out_.size() >= 2 ? out_.size() - 2 : 0;
+                    const std::size_t from = out_.size();
                     out_.append(buf, static_cast<std::size_t>(n));
-                    for (std::size_t at = out_.find("\x1b[c", from); at != std::string::npos;
-                         at = out_.find("\x1b[c", at + 1)) {
-                        if (write(master_, "\x1b[?6c", 5) == 5) ++answers_;
+                    for (std::size_t k = dptest::attribute_requests(out_, from); k > 0; --k) {
+                        const std::string_view a = dptest::attribute_answer;
+                        if (write(master_, a.data(), a.size()) == static_cast<ssize_t>(a.size())) ++answers_;
                     }
                 }
             }
@@ -275,9 +280,7 @@ TEST_F(Backlog, ATerminalThatAnswersLateIsKeptAFrameBehindAtMost) {
     // answers, what was still on the way was a frame or so, and the newest
     // screen came after it.
     EXPECT_LT(slow.output().size() - read_while_slow, 8000u);
-    dptest::Emulator em;
-    em.feed(first + slow.output());
-    EXPECT_EQ(dptest::first_difference(em, newest, render), "");
+    EXPECT_EQ(difference_shown(first + slow.output(), newest), "");
     terminal.restore();
 }
 
