@@ -38,6 +38,9 @@ constexpr std::int64_t burst_gap_ns = 3'000'000;
 // The prompt that ends a pass.
 const std::string prompt_text = "Run demo again";
 
+// How the program on a pseudo-terminal (TERM xterm-256color) draws.
+const console::RenderOptions terminal_render{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
+
 std::int64_t ns_of(timespec ts) { return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec; }
 
 double cpu_seconds(const rusage& u) {
@@ -133,7 +136,7 @@ PacingResult fit_tick_grid(const std::vector<std::int64_t>& times, double period
 [[noreturn]] void busy_demo_body() {
     console::Terminal terminal(0, 1);
     terminal.open();
-    BusyWaitBackend backend(terminal, {1.0, false, {console::ColorMode::ansi256, console::GlyphMode::utf8, true}, {}});
+    BusyWaitBackend backend(terminal, {1.0, false, terminal_render, {}});
     console::Console con(backend);
     stage::Demo demo(con);
     try {
@@ -151,16 +154,15 @@ std::string wait_for_opening(PtyChild& child) {
     return child.output().find("\x1b[2J") == std::string::npos ? "no first frame" : "";  // ED 2 of the first paint
 }
 
-// The screen a whole headless pass ends on, as the program on the terminal
-// shows it.
-console::Screen final_screen_of_a_pass() {
+// Every frame of a whole headless pass, with its tick.
+std::vector<std::pair<std::int64_t, console::Screen>> frames_of_a_pass() {
     console::KeyScript keys;
     keys.add(0, " ");
     console::HeadlessBackend backend(std::move(keys));
-    console::Screen last;
-    backend.add_observer([&last](const console::Screen& s, std::int64_t) { last = s; });
+    std::vector<std::pair<std::int64_t, console::Screen>> frames;
+    backend.add_observer([&frames](const console::Screen& s, std::int64_t tick) { frames.emplace_back(tick, s); });
     app::run_demo_on(backend);
-    return last;
+    return frames;
 }
 
 }  // namespace
@@ -180,7 +182,7 @@ PacingResult pacing_in_process(int ticks, bool busy_wait) {
     {
         console::Terminal terminal(slave, slave);
         terminal.open();
-        const console::TerminalBackendOptions options{1.0, false, {console::ColorMode::ansi256, console::GlyphMode::utf8, true}, {}};
+        const console::TerminalBackendOptions options{1.0, false, terminal_render, {}};
         std::unique_ptr<console::TerminalBackend> made;
         if (busy_wait)
             made = std::make_unique<BusyWaitBackend>(terminal, options);
@@ -310,24 +312,17 @@ LinkRun run_pass_on_link(const std::string& program, double speed, LinkPace pace
     dptest::Emulator em;
     em.feed(child.output());
     run.same_final_screen =
-        dptest::first_difference(em, final_screen_of_a_pass(), {console::ColorMode::ansi256, console::GlyphMode::utf8, true})
-            .empty();
+        dptest::first_difference(em, frames_of_a_pass().back().second, terminal_render).empty();
     child.finish(SIGTERM);
     return run;
 }
 
 double earliest_prompt_seconds(double bytes_per_second, double speed) {
-    console::KeyScript keys;
-    keys.add(0, " ");
-    console::HeadlessBackend backend(std::move(keys));
-    std::vector<std::pair<std::int64_t, console::Screen>> frames;
-    backend.add_observer([&frames](const console::Screen& s, std::int64_t tick) { frames.emplace_back(tick, s); });
-    app::run_demo_on(backend);
-    const console::RenderOptions options{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
+    const auto frames = frames_of_a_pass();
     const console::Screen& last = frames.back().second;
     double earliest = 0;
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        console::Renderer r(options);
+        console::Renderer r(terminal_render);
         r.render(frames[k - 1].second);
         const std::string bytes = r.render(last);
         const std::size_t at = bytes.find(prompt_text);
