@@ -4,7 +4,7 @@
 // measured beside the real one; keys are still read by the polls.
 #pragma once
 
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 
 namespace bench {
 

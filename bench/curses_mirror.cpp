@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "console/cell.h"
-#include "console/cp437.h"
-#include "console/renderer.h"
+#include "console/core/cell.h"
+#include "console/core/cp437.h"
+#include "console/terminal/renderer.h"
 
 // Last, for its macros (move, refresh, clear ...) reach no other header.
 #define NCURSES_WIDECHAR 1

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 
 namespace bench {
 

@@ -1,8 +1,8 @@
 #include "output_volume.h"
 
-#include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/renderer.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
+#include "console/terminal/renderer.h"
 #include "curses_mirror.h"
 #include "app/scene_sequence.h"
 #include "vterm_emulator.h"

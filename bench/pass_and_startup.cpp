@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "app/key_script_parser.h"
-#include "console/asciicast.h"
-#include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/real_clock.h"
+#include "console/terminal/asciicast.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
+#include "console/core/real_clock.h"
 #include "pty_child.h"
 #include "app/scene_sequence.h"
 

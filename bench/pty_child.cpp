@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "attribute_requests.h"
-#include "console/real_clock.h"
+#include "console/core/real_clock.h"
 
 namespace bench {
 

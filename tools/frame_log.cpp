@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/key_script_parser.h"
-#include "console/cp437.h"
-#include "console/headless_backend.h"
+#include "console/core/cp437.h"
+#include "console/core/headless_backend.h"
 #include "app/scene_sequence.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
 #include "stage/demo.h"
 #include "app/scene_sequence.h"
 #include "opening_closing/startup.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 #include "stage/scene.h"
 
 namespace screen_dump {

@@ -7,7 +7,7 @@ cursor. Each cell becomes an 8 x 16 glyph of GNU Unifont (the .hex format,
 plain or gzip-compressed) in the 16 VGA colours: attribute bit 7 blinks,
 bits 6-4 are the background, bits 3-0 the foreground. Blinking cells are
 drawn in their 'on' state. The code page 437 table is read from the
-program's own src/console/cp437.cpp, so the picture shows exactly the
+program's own src/console/core/cp437.cpp, so the picture shows exactly the
 characters the terminal renderer shows.
 
 Standard library only; the PNG is written with zlib.
@@ -32,7 +32,7 @@ VGA_COLOURS = [
 ]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CP437 = os.path.join(HERE, os.pardir, "src", "console", "cp437.cpp")
+DEFAULT_CP437 = os.path.join(HERE, os.pardir, "src", "console", "core", "cp437.cpp")
 # Where Debian's unifont package puts the font (older releases gzip it).
 FONT_PLACES = ["/usr/share/unifont/unifont.hex", "/usr/share/unifont/unifont.hex.gz"]
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "console/renderer.h"
-#include "console/terminal.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/terminal.h"
 
 namespace app {
 

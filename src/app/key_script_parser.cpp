@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/core/pc.h"
 
 namespace app {
 namespace {

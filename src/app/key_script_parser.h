@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_script.h"
+#include "console/core/key_script.h"
 
 namespace app {
 

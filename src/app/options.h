@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_script.h"
-#include "console/renderer.h"
+#include "console/core/key_script.h"
+#include "console/terminal/renderer.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/presentation.h"
 
-#include "console/key_script.h"
+#include "console/core/key_script.h"
 #include "app/scene_sequence.h"
 
 namespace app {

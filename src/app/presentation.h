@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "app/chapters.h"
-#include "console/asciicast.h"
-#include "console/auto_key_backend.h"
-#include "console/backend.h"
-#include "console/console.h"
-#include "console/fast_forward_backend.h"
+#include "console/terminal/asciicast.h"
+#include "console/core/auto_key_backend.h"
+#include "console/core/backend.h"
+#include "console/core/console.h"
+#include "console/core/fast_forward_backend.h"
 #include "stage/demo.h"
 #include "stage/scene.h"
 

@@ -16,11 +16,11 @@
 #include "app/presentation.h"
 #include "app/week_location.h"
 #include "app/write_samples.h"
-#include "console/asciicast.h"
-#include "console/headless_backend.h"
-#include "console/real_clock.h"
-#include "console/terminal.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/asciicast.h"
+#include "console/core/headless_backend.h"
+#include "console/core/real_clock.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_backend.h"
 #include "files/week_source.h"
 
 namespace app {

@@ -11,7 +11,7 @@
 
 #include "app/options.h"
 #include "app/scene_sequence.h"
-#include "console/browser_backend.h"
+#include "console/browser/browser_backend.h"
 #include "files/week_source.h"
 
 namespace {

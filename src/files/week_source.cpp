@@ -2,7 +2,7 @@
 // questions: how many files match a name, and what one file holds.
 #include "files/week_source.h"
 
-#include "console/file_count.h"
+#include "console/core/file_count.h"
 #include "files/builtin_weeks.h"
 #include "files/file_error.h"
 #include "files/schedule_file.h"

@@ -3,7 +3,7 @@
 // and puts back before it keys its corrections.
 #pragma once
 
-#include "console/regions.h"
+#include "console/core/regions.h"
 #include "stage/demo.h"
 
 namespace schedule {

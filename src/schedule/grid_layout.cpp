@@ -1,7 +1,7 @@
 // The grid's cell text fitting and the figure printer.
 #include "schedule/grid_layout.h"
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 namespace schedule {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "stage/model.h"
 
 namespace schedule {

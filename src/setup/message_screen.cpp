@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 #include "setup/screen_parts.h"
 #include "stage/frames.h"
 #include "stage/narrator.h"

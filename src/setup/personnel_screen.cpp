@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 #include "setup/screen_parts.h"
 #include "stage/frames.h"
 #include "stage/narrator.h"

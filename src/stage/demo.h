@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "stage/editor_state.h"
 #include "stage/model.h"
 #include "stage/scene_state.h"

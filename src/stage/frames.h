@@ -3,8 +3,8 @@
 // leaves its own colour current; callers rely on that colour.
 #pragma once
 
-#include "console/console.h"
-#include "console/regions.h"
+#include "console/core/console.h"
+#include "console/core/regions.h"
 
 namespace stage {
 

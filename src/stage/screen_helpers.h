@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "stage/demo.h"
 
 namespace stage {

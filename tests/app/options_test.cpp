@@ -10,7 +10,7 @@
 
 #include "app/capabilities.h"
 #include "app/key_script_parser.h"
-#include "console/key_decoder.h"
+#include "console/core/pc.h"
 
 namespace {
 

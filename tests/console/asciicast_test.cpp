@@ -1,6 +1,6 @@
 // The asciicast writer: JSON escaping of arbitrary bytes, and the file it
 // writes.
-#include "console/asciicast.h"
+#include "console/terminal/asciicast.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/auto_key_backend.h"
-#include "console/fast_forward_backend.h"
-#include "console/headless_backend.h"
+#include "console/core/auto_key_backend.h"
+#include "console/core/fast_forward_backend.h"
+#include "console/core/headless_backend.h"
 
 namespace {
 

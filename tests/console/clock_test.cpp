@@ -5,9 +5,9 @@
 #include <ctime>
 #include <limits>
 
-#include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/real_clock.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
+#include "console/core/real_clock.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The page's keyboard events as PC keys: each must be the key the terminal
 // gives for the bytes a terminal sends for the same key press, so that the
 // scenes behave the same in both; events that are no key give nothing.
-#include "console/dom_key.h"
+#include "console/browser/dom_key.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace {
 

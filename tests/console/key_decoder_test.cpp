@@ -1,7 +1,7 @@
 // The keyboard decoder on byte sequences: the keys terminals send, split
 // reads, the lone ESC timeout, bursts and pastes, sequences cut for good,
 // invalid UTF-8, and sequences it does not know.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

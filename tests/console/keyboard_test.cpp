@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/key_buffer.h"
-#include "console/key_decoder.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
+#include "console/core/key_buffer.h"
+#include "console/core/pc.h"
 
 namespace {
 

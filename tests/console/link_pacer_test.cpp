@@ -2,7 +2,7 @@
 // back; a reader that only paused is not taken for a slow link; a slow one
 // is timed from what the kernel takes between two refusals, its stale queue
 // discarded once, and frames then go no faster than the link carries them.
-#include "console/link_pacer.h"
+#include "console/terminal/link_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The renderer's bytes: what a change costs, which SGR codes each colour
 // mode sends, cursor moves and shapes, glyph modes, repaints.
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/renderer.h"
-#include "console/screen.h"
+#include "console/terminal/renderer.h"
+#include "console/core/screen.h"
 #include "headless.h"
 #include "sample_data.h"
 #include "app/scene_sequence.h"

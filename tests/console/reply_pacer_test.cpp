@@ -3,7 +3,7 @@
 // until the answer to the one before, and cuts big frames to what the link
 // carries in a moment; a terminal that does not answer is left to the
 // other pacer, and one that stops answering is given up on in time.
-#include "console/reply_pacer.h"
+#include "console/terminal/reply_pacer.h"
 
 #include <gtest/gtest.h>
 

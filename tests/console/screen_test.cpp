@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/console_error.h"
-#include "console/screen.h"
+#include "console/core/console_error.h"
+#include "console/core/screen.h"
 #include "headless.h"
 
 namespace {

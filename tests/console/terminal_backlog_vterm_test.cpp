@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "attribute_requests.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
-#include "console/terminal.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_backend.h"
 #include "pty_program.h"
 #include "vterm_emulator.h"
 

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_decoder.h"
-#include "console/terminal.h"
-#include "console/terminal_backend.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_backend.h"
 #include "headless.h"
 #include "pty_program.h"
 #include "sample_data.h"

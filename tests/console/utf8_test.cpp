@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/utf8.h"
+#include "console/core/utf8.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/console_error.h"
-#include "console/cp437.h"
-#include "console/file_count.h"
-#include "console/number_format.h"
-#include "console/regions.h"
+#include "console/core/console_error.h"
+#include "console/core/cp437.h"
+#include "console/core/file_count.h"
+#include "console/core/number_format.h"
+#include "console/core/regions.h"
 #include "headless.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/presentation.h"
 #include "app/program.h"
 #include "cast_reader.h"
-#include "console/headless_backend.h"
+#include "console/core/headless_backend.h"
 #include "headless.h"
 #include "sample_data.h"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_buffer.h"
-#include "console/key_decoder.h"
+#include "console/core/key_buffer.h"
+#include "console/core/pc.h"
 #include "headless.h"
 #include "sample_data.h"
 #include "app/scene_sequence.h"

@@ -1,9 +1,11 @@
 # Fails when a file under SRC (a src/ tree) includes a header of a folder
 # its layer may not use. Run as: cmake -DSRC=<dir> -P check_includes.cmake
-#   console          itself (its core not the terminal code: terminal.*, terminal_backend.*)
-#   stage            console, itself
-#   a scene folder   console, stage, itself (files, schedule, setup, opening_closing)
-#   app              everything
+#   console/core      itself
+#   console/terminal  console/core, itself
+#   console/browser   console/core, itself
+#   stage             console/core, itself
+#   a scene folder    console/core, stage, itself (files, schedule, setup, opening_closing)
+#   app               everything
 # Every file names its line and the include that breaks the rule.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SRC)
@@ -11,7 +13,21 @@ if(NOT SRC)
 endif()
 
 set(scene_folders files schedule setup opening_closing)
-set(terminal_only terminal.h terminal.cpp terminal_backend.h terminal_backend.cpp)
+set(console_parts console/core console/terminal console/browser)
+
+# The layer of a path under src/: console/<part> for the console, else its
+# first folder.
+function(layer_of path out)
+  string(REGEX MATCH "^console/[^/]+/" part "${path}")
+  if(part)
+    string(REGEX REPLACE "/$" "" part "${part}")
+    set(${out} "${part}" PARENT_SCOPE)
+  else()
+    string(REGEX MATCH "^[^/]+/" folder "${path}")
+    string(REPLACE "/" "" folder "${folder}")
+    set(${out} "${folder}" PARENT_SCOPE)
+  endif()
+endfunction()
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
@@ -20,33 +36,30 @@ if(NOT sources)
 endif()
 set(faults "")
 foreach(rel IN LISTS sources)
-  string(REGEX MATCH "^[^/]+" folder "${rel}")
-  get_filename_component(name "${rel}" NAME)
-  if(folder STREQUAL "app" OR NOT rel MATCHES "/")
+  layer_of("${rel}" layer)
+  if(layer STREQUAL "app" OR NOT rel MATCHES "/")
     continue()
-  elseif(folder STREQUAL "console")
-    set(allowed console)
-  elseif(folder STREQUAL "stage")
-    set(allowed console stage)
-  elseif(folder IN_LIST scene_folders)
-    set(allowed console stage ${folder})
+  elseif(layer STREQUAL "console/core")
+    set(allowed console/core)
+  elseif(layer IN_LIST console_parts)
+    set(allowed console/core ${layer})
+  elseif(layer STREQUAL "stage")
+    set(allowed console/core stage)
+  elseif(layer IN_LIST scene_folders)
+    set(allowed console/core stage ${layer})
   else()
-    list(APPEND faults "${rel}: the folder ${folder} is not one of the layers")
+    list(APPEND faults "${rel}: the folder ${layer} is not one of the layers")
     continue()
   endif()
   list(JOIN allowed ", " allowed_text)
   file(STRINGS ${SRC}/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+/" included "${header}")
-    string(REPLACE "/" "" included "${included}")
+    layer_of("${header}" included)
     if(included STREQUAL "")
       list(APPEND faults "${rel}: includes \"${header}\" without its folder")
     elseif(NOT included IN_LIST allowed)
-      list(APPEND faults "${rel}: includes \"${header}\", but ${folder} may include only ${allowed_text}")
-    elseif(folder STREQUAL "console" AND NOT name IN_LIST terminal_only
-           AND header MATCHES "^console/terminal(_backend)?\\.h$")
-      list(APPEND faults "${rel}: includes \"${header}\", but the console core builds without the terminal code")
+      list(APPEND faults "${rel}: includes \"${header}\", but ${layer} may include only ${allowed_text}")
     endif()
   endforeach()
 endforeach()

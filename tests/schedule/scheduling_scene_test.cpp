@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
+#include "console/core/cell.h"
 #include "headless.h"
 #include "schedule/grid_band.h"
 #include "schedule/scene_texts.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/core/headless_backend.h"
 #include "headless.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace dptest {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/core/console.h"
+#include "console/core/headless_backend.h"
 #include "stage/demo.h"
 #include "stage/scene.h"
 

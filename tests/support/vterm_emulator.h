@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/renderer.h"
-#include "console/screen.h"
+#include "console/core/cp437.h"
+#include "console/terminal/renderer.h"
+#include "console/core/screen.h"
 
 namespace dptest {
 

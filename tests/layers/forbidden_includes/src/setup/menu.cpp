@@ -1,2 +1,2 @@
-#include "console/screen.h"
+#include "console/core/screen.h"
 #include "stage/demo.h"

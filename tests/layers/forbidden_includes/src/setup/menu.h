@@ -1,1 +1,1 @@
-#include "console/screen.h"
+#include "console/core/screen.h"

@@ -1,0 +1,58 @@
+// The browser backend: the real tick clock on the page's monotonic clock,
+// keys from the page's keyboard events (and its tap and buttons), the
+// screen drawn into the page, and the click through Web Audio. Its waits
+// hand control back to the page's event loop (emscripten's Asyncify): a
+// delay sleeps on a timer to the tick's absolute deadline, a wait for a key
+// sleeps until the page reports one, so a waiting page uses no processor.
+// A page's timers fire late now and then (a layout, a collection); a wake
+// late by up to 50 ms counts as on time, so the scenes'
+// next delays are measured from the tick they meant and the page keeps to
+// the tick grid. A wake later than that (a hidden tab is woken about once a
+// second) is taken as it is: the demonstration goes on from where it is.
+// Compiled only for the page (emscripten); the page's script is web/page.js.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/core/backend.h"
+#include "console/core/real_clock.h"
+
+namespace console {
+
+class BrowserBackend : public Backend {
+public:
+    // Hands the page the clock's origin and speed, the code page 437 table
+    // and the VGA palette it draws with.
+    explicit BrowserBackend(double speed);
+
+    std::int64_t now() override;
+    void sleep_until(std::int64_t tick) override;
+    std::string poll_key() override;
+    void wait_for_key() override;
+    bool wait_for_key_until(std::int64_t tick) override;
+    void present(const Screen& screen) override;
+    void sound(int freq, double ticks) override;
+    void typed(std::string_view text) override;
+
+private:
+    // Moves the page's waiting keyboard events into keys_, as PC keys.
+    void take_page_keys();
+    // Whole milliseconds from now until `tick` begins (0 once it has).
+    double ms_until(std::int64_t tick) const;
+    // Notes that a wait reached `tick`, which counts as now while on time.
+    void reached(std::int64_t tick);
+
+    // How late a wake may be and still count as on time.
+    static constexpr std::int64_t late_tolerance_ns = 50'000'000;
+
+    RealClock clock_;
+    // The tick the last sleep was for, while it still counts as now.
+    std::optional<std::int64_t> on_time_;
+    std::deque<std::string> keys_;
+};
+
+}  // namespace console

@@ -1,0 +1,2 @@
+#include "console/core/pc.h"
+#include "console/terminal/key_decoder.h"

@@ -1,0 +1,2 @@
+#include "console/core/screen.h"
+#include "console/terminal/renderer.h"

@@ -1,0 +1,2 @@
+#include "console/core/console.h"
+#include "console/terminal/terminal.h"
