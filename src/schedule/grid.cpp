@@ -65,6 +65,8 @@ void draw_person_row(stage::Demo& demo, int p) {
 stage::Scene draw_grid(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
+    // The first week loaded is first seen here, before the set-up tour.
+    if (demo.state.scene.script_phase == stage::phase::start) stage::begin_chapter(demo.state, stage::Chapter::grid);
     con.color(m.text_fg, m.text_bg);
     con.cls();
     stage::pause_check(demo);

@@ -8,11 +8,27 @@
 #include "stage/state_changes.h"
 
 namespace setup {
+namespace {
+
+// The chapter of a menu visit: the one of the screen it opens, or the
+// editing of shifts when it goes back to the grid.
+stage::Chapter chapter_of_choice(int choice) {
+    switch (choice) {
+        case stage::phase::choose_personnel: return stage::Chapter::personnel;
+        case stage::phase::choose_shifts: return stage::Chapter::shifts;
+        case stage::phase::choose_stations: return stage::Chapter::departments;
+        case stage::phase::choose_messages: return stage::Chapter::messages;
+        default: return stage::Chapter::editing;
+    }
+}
+
+}  // namespace
 
 stage::Scene run_dispatcher(stage::Demo& demo) {
     auto& st = demo.state;
     stage::keep_grid_cursor_for_return(st.editor);
     const int choice = st.scene.script_phase;
+    stage::begin_chapter(st, chapter_of_choice(choice));
     stage::pause_check(demo);
     ++st.setup.menu_visits;
     // The tour dispatches by its own phase; the key's code only detects a

@@ -120,10 +120,10 @@ bool replace_person(stage::Demo& demo) {
 
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(13, 10);
-    stage::type_text(demo, explain_entry, 2);
+    stage::type_text(demo, explain_entry, stage::typing_ticks);
     stage::pause_check(demo);
     con.locate(14, 10);
-    stage::type_text(demo, explain_files, 2);
+    stage::type_text(demo, explain_files, stage::typing_ticks);
     stage::pause_check(demo);
 
     con.color(stage::pc::black, stage::pc::white);
@@ -158,7 +158,7 @@ bool replace_person(stage::Demo& demo) {
     m.person_name[static_cast<std::size_t>(number)] = name_stored;
     con.locate(23, 19);
     stage::wait_ticks(demo, 2);
-    stage::type_text(demo, name_typed, 2);
+    stage::type_text(demo, name_typed, stage::typing_ticks);
     wait_then_check(demo, 20);
     return true;
 }
@@ -172,7 +172,7 @@ void close_screen(stage::Demo& demo) {
     for (int row = 14; row <= 16; ++row) stage::blank_run(con, row, 10, 65);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(14, 11);
-    stage::type_text(demo, closing_text, 2,
+    stage::type_text(demo, closing_text, stage::typing_ticks,
                      stage::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
     wait_then_check(demo, 40);
 }

@@ -87,7 +87,7 @@ void redefine_code_a(stage::Demo& demo) {
     stage::blank_run(con, 23, 23, 55);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 8);
-    stage::type_text(demo, explain_keys, 2);
+    stage::type_text(demo, explain_keys, stage::typing_ticks);
     wait_then_check(demo, 40);
     stage::blank_run(con, 23, 3, 75);
     con.locate(23, 4);
@@ -125,7 +125,7 @@ void redefine_code_a(stage::Demo& demo) {
     stage::blank_run(con, 22, 68, 10);  // the entry field
     stage::wait_ticks(demo, 20);
     con.locate(22, 69);
-    stage::type_text(demo, time_typed, 2);
+    stage::type_text(demo, time_typed, stage::typing_ticks);
     stage::wait_ticks(demo, 20);
 
     stage::normal_colours(demo);

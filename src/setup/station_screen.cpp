@@ -83,9 +83,9 @@ void rename_station(stage::Demo& demo) {
     auto& setup = demo.state.setup;
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(16, 13, false);
-    stage::type_text(demo, explain_first, 2);
+    stage::type_text(demo, explain_first, stage::typing_ticks);
     con.locate(17, 13, false);
-    stage::type_text(demo, explain_second, 2);
+    stage::type_text(demo, explain_second, stage::typing_ticks);
     wait_then_check(demo, 20);
     stage::wait_ticks(demo, 2);
     con.cursor(false);
@@ -117,7 +117,7 @@ void rename_station(stage::Demo& demo) {
     con.locate(18, 48, true);
     stage::on_normal(demo, stage::pc::bright_white);
     m.station_name[1] = name_typed;
-    stage::type_text(demo, name_typed, 2);
+    stage::type_text(demo, name_typed, stage::typing_ticks);
     stage::wait_ticks(demo, 10);
     if (setup.selected_station >= 1 && setup.selected_station <= model::max_stations)
         m.station_name[static_cast<std::size_t>(setup.selected_station)] = name_typed;
