@@ -42,11 +42,12 @@ constexpr int window_fg = stage::pc::black;
 constexpr std::int16_t last_morning_code = 90;  // "Z"
 constexpr std::int16_t first_evening_code = 97; // "a"
 
-// Column where the morning and evening figures of day d begin.
-constexpr int am_col(int day) { return 9 * day + 3; }
-constexpr int pm_col(int day) { return 9 * day + 5; }
+// Column where the morning and evening figures of day d begin: under the
+// day's shift text on the grid.
+constexpr int am_col(int day) { return shift_col(day); }
+constexpr int pm_col(int day) { return shift_col(day) + 2; }
 // Column of day d's figure on the hours line.
-constexpr int day_hours_col(int day) { return 14 + 9 * (day - 1); }
+constexpr int day_hours_col(int day) { return shift_col(day) + 2; }
 constexpr int week_hours_col = 75;
 
 // Clears 6 columns from (row, col), then prints the figure from there in fg.

@@ -28,6 +28,10 @@ constexpr int name_fg = stage::pc::yellow;
 constexpr int heading_bg = stage::pc::red;
 constexpr int hours_fg = stage::pc::light_cyan;
 constexpr int name_width = 10;
+// A row is printed in one run: the name, a blank, then each day's cell of
+// shift text, station symbol and blank, which lands on the grid's columns.
+static_assert(shift_col(1) == name_width + 2 && station_col(1) == shift_col(1) + shift_text_width &&
+              shift_col(2) == station_col(1) + 2 && shift_col(2) - shift_col(1) == day_width);
 
 // The schedule's name as the total line shows it: "MASTER", or the date
 // with "-" separators and the year 99. Short texts give what they have.

@@ -31,9 +31,9 @@ stage::Scene run_dispatcher(stage::Demo& demo) {
     stage::begin_chapter(st, chapter_of_choice(choice));
     stage::pause_check(demo);
     ++st.setup.menu_visits;
-    // The tour dispatches by its own phase; the key's code only detects a
-    // key outside the menu, which the reader reports itself.
-    (void)read_menu_key(demo);
+    // The tour dispatches by its own phase; the key only shows, or is
+    // reported as outside the menu.
+    read_menu_key(demo);
     stage::pause_check(demo);
     stage::advance_phase(st.scene);
     switch (choice) {

@@ -56,7 +56,7 @@ void print_slot(stage::Demo& demo, int col, int person, std::size_t width) {
 }
 
 // Clears the screen and lists the people column by column; on the redraw
-// the name of person 1 blinks and the marker becomes "undone".
+// the name of person 1 blinks and the marker becomes undone.
 void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
@@ -80,9 +80,9 @@ void draw_list(stage::Demo& demo) {
     for (int i = 1; i <= r; ++i) {
         con.tab(2);
         con.print_number(i);
-        if (marker == "done") {
+        if (marker == stage::PassMarker::done) {
             stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
-            marker = "undone";
+            marker = stage::PassMarker::undone;
         }
         con.print(std::string_view(m.person_name[static_cast<std::size_t>(i)]).substr(0, 16));
         stage::normal_colours(demo);
@@ -167,7 +167,7 @@ bool replace_person(stage::Demo& demo) {
 // schedule in the middle box, split over rows 14 and 16.
 void close_screen(stage::Demo& demo) {
     auto& con = demo.con;
-    demo.state.setup.pass_marker.clear();
+    demo.state.setup.pass_marker = stage::PassMarker::none;
     stage::middle_box(con);
     for (int row = 14; row <= 16; ++row) stage::blank_run(con, row, 10, 65);
     stage::on_normal(demo, stage::pc::bright_white);
@@ -183,15 +183,15 @@ stage::Scene run_personnel_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
         draw_list(demo);
-        if (marker == "undone") {
+        if (marker == stage::PassMarker::undone) {
             close_screen(demo);
             return stage::Scene::dispatcher;
         }
         if (!replace_person(demo)) {
-            marker.clear();
+            marker = stage::PassMarker::none;
             return stage::Scene::dispatcher;
         }
-        marker = "done";
+        marker = stage::PassMarker::done;
     }
 }
 

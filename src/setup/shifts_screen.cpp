@@ -166,17 +166,17 @@ void redefine_code_a(stage::Demo& demo) {
 stage::Scene run_shifts_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
-        const bool redraw = marker == "done";
+        const bool redraw = marker == stage::PassMarker::done;
         draw_table(demo, redraw);
         if (redraw) break;
         redefine_code_a(demo);
-        marker = "done";
+        marker = stage::PassMarker::done;
     }
     stage::normal_colours(demo);
     stage::blank_run(demo.con, 21, 50, 20);
     stage::blank_run(demo.con, 22, 50, 20);
     stage::wait_ticks(demo, 40);
-    demo.state.setup.pass_marker.clear();
+    demo.state.setup.pass_marker = stage::PassMarker::none;
     return stage::Scene::dispatcher;
 }
 
