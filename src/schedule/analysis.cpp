@@ -137,7 +137,7 @@ AnalysisFigures analyse_schedule(const model::ScheduleModel& m) {
     f.comparing = m.master_mode == model::master_compare;
     const int people = std::min<int>(m.person_count, model::max_people);
     for (int s = 1; s <= model::stations_in_use; ++s) {
-        const auto symbol = static_cast<std::int16_t>(model::station_symbol(s));
+        const auto symbol = static_cast<std::int16_t>(static_cast<unsigned char>(model::station_symbol(s)));
         for (int d = 1; d <= model::days; ++d) {
             std::int16_t am = 0, pm = 0;
             for (int p = 1; p <= people; ++p) {

@@ -244,7 +244,8 @@ void Terminal::open() {
 
     const std::string restore = restore_bytes(setup_);
     if (restore.size() > sizeof g_restore) throw std::logic_error("restore bytes do not fit their buffer");
-    std::memcpy(g_restore, restore.data(), restore.size());
+    // A byte buffer with its length beside it, never read as a C string.
+    std::memcpy(g_restore, restore.data(), restore.size());  // NOLINT(bugprone-not-null-terminated-result)
     g_restore_len = restore.size();
     g_in_fd = in_fd_;
 
