@@ -16,7 +16,7 @@
 namespace opening_closing {
 namespace {
 
-constexpr int date_ticks = 10;      // the date is typed slowly, as a user would
+constexpr int date_ticks = 10;  // the date is typed slowly, as a user would
 
 // The notice screen: frame, maker's notice, instructions; then the wait for
 // the SPACEBAR and the screen emptied inside the frame for the introduction.
