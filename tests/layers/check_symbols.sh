@@ -50,10 +50,14 @@ for pair in "$@"; do
         exit 2
     fi
     k=$(key "$layer")
-    # Mangled names, one a line: what the library defines, what it uses.
-    "$nm" --defined-only --format=posix "$lib" 2>/dev/null | awk 'NF >= 2 && $2 != "U" { print $1 }' | sort -u >"$work/$k.def" ||
-        { echo "check_symbols: $nm cannot read $lib" >&2; exit 2; }
-    "$nm" --undefined-only --format=posix "$lib" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u >"$work/$k.undef"
+    if ! "$nm" --format=posix "$lib" >"$work/$k.nm" 2>"$work/nm.err"; then
+        echo "check_symbols: $nm cannot read $lib: $(head -n 1 "$work/nm.err")" >&2
+        exit 2
+    fi
+    # Mangled names, one a line: the global symbols the library defines,
+    # and those it uses without defining them (weak references too).
+    awk 'NF >= 2 && $2 ~ /^[ABCDGRSTVWiu]$/ { print $1 }' "$work/$k.nm" | sort -u >"$work/$k.def"
+    awk 'NF >= 2 && $2 ~ /^[Uwv]$/ { print $1 }' "$work/$k.nm" | sort -u >"$work/$k.undef"
     echo "$lib" >"$work/$k.lib"
     layers="$layers $layer"
 done
