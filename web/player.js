@@ -172,11 +172,12 @@ var dpPlayer = (function () {
           clearTimeout(pending);
           pending = null;
         }
-        if (e.button > 0 || e.detail > 1) return;
+        const mouse = e.pointerType === "mouse" || e.pointerType === "pen";
+        if (e.button > 0 || (mouse && e.detail > 1)) return;
         if (from && Math.hypot(e.clientX - from.x, e.clientY - from.y) > 6) return;
         const selection = window.getSelection();
         if (selection && !selection.isCollapsed) return;
-        if (e.pointerType === "mouse" || e.pointerType === "pen") {
+        if (mouse) {
           pending = setTimeout(() => {
             pending = null;
             space();

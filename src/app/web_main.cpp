@@ -167,7 +167,8 @@ int main() {
         player.backend = &backend;
         player.next.start_chapter = chapter_from_address();
         player.next.kiosk = parameter("kiosk").has_value();
-        for (;;) {
+        for (bool first = true;; first = false) {
+            if (!first) backend.restart_clock();  // each run counts its ticks from its start
             app::Presentation shown(backend, player.next);
             backend.observe([&shown] { return shown.now(); },
                             [&shown](const console::Screen& s) { return page_state(shown, s); });

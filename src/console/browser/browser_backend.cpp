@@ -72,6 +72,20 @@ void BrowserBackend::observe(TickView tick, StateView state) {
     state_view_ = std::move(state);
 }
 
+void BrowserBackend::restart_clock() {
+    starting_ = true;
+    on_time_.reset();
+}
+
+void BrowserBackend::start_clock() {
+    const bool held = clock_.held();
+    clock_ = RealClock(clock_.speed());
+    if (held) clock_.hold();
+    on_time_ = 0;
+    starting_ = false;
+    tell_clock();
+}
+
 void BrowserBackend::set_speed(double speed) {
     clock_.set_speed(speed);
     on_time_.reset();
@@ -114,6 +128,7 @@ void BrowserBackend::reached(std::int64_t tick) {
 }
 
 std::int64_t BrowserBackend::now() {
+    if (starting_) return 0;
     if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns)
         return *on_time_;
     on_time_.reset();
@@ -176,6 +191,7 @@ bool BrowserBackend::wait_for_key_until(std::int64_t tick) {
 }
 
 void BrowserBackend::present(const Screen& screen) {
+    if (starting_) start_clock();
     page_present(reinterpret_cast<const std::uint8_t*>(screen.cells().data()), screen.raw_row(),
                  screen.raw_col(), screen.cursor_visible() ? 1 : 0, screen.shape_start(), screen.shape_end(),
                  static_cast<double>(tick_view_ ? tick_view_() : now()), state_view_ ? state_view_(screen) : 0);

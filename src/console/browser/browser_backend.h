@@ -56,6 +56,11 @@ public:
     using StateView = std::function<int(const Screen&)>;
     void observe(TickView tick, StateView state);
 
+    // A new run: the clock reads tick 0 until the run's first frame is
+    // shown, and counts from then, at the same speed, held or not. So a
+    // run ahead to a later frame (a seek) goes on from that frame's tick
+    // exactly, however long running ahead took.
+    void restart_clock();
     // Runs at `speed` from the next tick on; the page's clock follows.
     void set_speed(double speed);
     // Stops the clock (and so every wait) where it stands, or starts it
@@ -68,6 +73,8 @@ public:
 private:
     // Throws Interrupted when asked to.
     void check_interrupt();
+    // Starts the clock of a new run at tick 0, now.
+    void start_clock();
     // Tells the page the clock's origin and speed.
     void tell_clock() const;
     // Moves the page's waiting keyboard events into keys_, as PC keys.
@@ -88,6 +95,7 @@ private:
     TickView tick_view_;
     StateView state_view_;
     bool interrupted_ = false;
+    bool starting_ = false;  // restarted, the first frame not yet shown
 };
 
 }  // namespace console
