@@ -63,7 +63,13 @@ var dpPlayer = (function () {
     return pausing ? "Pausing at the end of the sentence\u2026" : "Pause";
   }
 
+  // Redrawn when what it shows changes: the state, or the second of the
+  // pass (frames come up to 18 times a second, at speed 10 ten times that).
+  let shownKey = "";
   function update() {
+    const key = [label(), state, ended, starts.length, Math.floor(Math.min(position, end) / TICKS_PER_SECOND)].join();
+    if (key === shownKey) return;
+    shownKey = key;
     playEl.textContent = label();
     playEl.disabled = state === PROMPT && !ended;
     if (keyButtons.Enter) keyButtons.Enter.disabled = ended || state !== RUNNING;
