@@ -160,6 +160,7 @@ const checks = {
     });
     expect(Math.abs(full.s.width * 3 - full.s.height * 4) < 4, `fullscreen screen is ${full.s.width} x ${full.s.height}`);
     expect(Math.abs(full.s.left + full.s.width / 2 - full.w / 2) < 1, "the screen is not centred in fullscreen");
+    expect(full.s.top >= 0 && full.s.bottom <= full.h, `the screen is not all in the window in fullscreen: ${JSON.stringify(full.s)}`);
     expect(full.bg === "rgb(0, 0, 0)", `fullscreen background ${full.bg}`);
     expect(full.inside, "a control is off the screen in fullscreen");
     await page.click("#fullscreen");
