@@ -153,6 +153,7 @@ var dpPage = (function () {
     if (audio && audio.state === "suspended") audio.resume();
     if (keys.length >= MAX_QUEUED_KEYS) return;
     keys.push({ key: key, ctrl: !!ctrl, alt: !!alt, shift: !!shift });
+    dpPlayer.keyQueued(key);
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;

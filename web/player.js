@@ -95,9 +95,7 @@ var dpPlayer = (function () {
       Module._dp_run_again();
       return;
     }
-    if (state === RUNNING) pausing = true;
     page.pushKey(" ");
-    update();
   }
 
   function seekChapter(c) {
@@ -218,6 +216,13 @@ var dpPlayer = (function () {
       ended = false;
       pausing = false;
       state = RUNNING;
+      update();
+    },
+    // A key queued for the program, from the keyboard or a control: the
+    // SPACEBAR while running suspends at the end of the sentence.
+    keyQueued(key) {
+      if (key !== " " || state !== RUNNING || ended) return;
+      pausing = true;
       update();
     },
     frame(tick, now) {

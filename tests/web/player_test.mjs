@@ -188,6 +188,13 @@ const checks = {
     await page.focus("#play");
     await page.keyboard.press("Enter");
     await waitFor(page, INTRO);
+    await page.focus("#screen");
+    await page.keyboard.press("Space");
+    const pausing = await page.$eval("#play", (b) => b.textContent);
+    expect(/^Pausing at the end of the sentence/.test(pausing), `after the SPACEBAR the control reads ${JSON.stringify(pausing)}`);
+    await waitLabel(page, "Resume");
+    await page.keyboard.press("Space");
+    await waitLabel(page, "Pause");
     await page.focus("#progress");
     for (let i = 0; i < 3; i++) {
       await page.keyboard.press("ArrowRight");
