@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Assembles the page's template for the emscripten link: web/page.html with
-the styles of page.css, the script of page.js and the 256 glyphs of code
+the styles of page.css, the scripts of player.js and page.js and the 256 glyphs of code
 page 437 (8 x 16 pixels each, from GNU Unifont) inlined, so that the linked
 page is one file that fetches nothing. The code page table and the font are
 read by the screenshot tool's own loaders, so page and screenshots agree.
@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "tools"))
 
 import screenshot  # noqa: E402  (tools/screenshot.py)
 
-MARKERS = ("/*@STYLE@*/", "/*@SCRIPT@*/", "@GLYPHS@")
+MARKERS = ("/*@STYLE@*/", "/*@PLAYER@*/", "/*@SCRIPT@*/", "@GLYPHS@")
 
 
 def glyph_table(cp437_path, font_path):
@@ -34,6 +34,7 @@ def main():
     parser.add_argument("--template", default=os.path.join(HERE, "page.html"))
     parser.add_argument("--style", default=os.path.join(HERE, "page.css"))
     parser.add_argument("--script", default=os.path.join(HERE, "page.js"))
+    parser.add_argument("--player", default=os.path.join(HERE, "player.js"))
     parser.add_argument("--cp437", default=screenshot.DEFAULT_CP437)
     parser.add_argument("--font", help="Unifont .hex file (default: the installed one)")
     parser.add_argument("-o", "--output", required=True)
@@ -45,12 +46,14 @@ def main():
             style = f.read()
         with open(args.script, encoding="utf-8") as f:
             script = f.read()
+        with open(args.player, encoding="utf-8") as f:
+            player = f.read()
         glyphs = base64.b64encode(glyph_table(args.cp437, args.font)).decode("ascii")
         for marker in MARKERS:
             if page.count(marker) != 1:
                 raise screenshot.ScreenshotError(f"{args.template}: marker {marker} not there exactly once")
         page = page.replace("@GLYPHS@", glyphs)
-        page = page.replace("/*@STYLE@*/", style).replace("/*@SCRIPT@*/", script)
+        page = page.replace("/*@STYLE@*/", style).replace("/*@PLAYER@*/", player).replace("/*@SCRIPT@*/", script)
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(page)
     except (OSError, screenshot.ScreenshotError) as e:

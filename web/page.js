@@ -3,14 +3,15 @@
 // draws the screen the module presents, queues the page's keys for it,
 // wakes its waits, plays the click and passes typed sentences to screen
 // readers. The module calls the functions of dpPage; nothing here decides
-// anything about the demonstration itself.
+// anything about the demonstration itself. The player's controls are
+// web/player.js (dpPlayer), told of each frame and of the run's ends.
 var dpPage = (function () {
   const COLS = 80, ROWS = 25, CELL_W = 8, CELL_H = 16;
   const TICKS_PER_SECOND = 18.2;
   // The VGA blinks characters every 16 frames of its 70 Hz refresh.
   const BLINK_MS = 228;
   const MAX_QUEUED_KEYS = 1000;
-  const END_LINE = "The demonstration has ended. Reload the page to run it again.";
+  const END_LINE = "The demonstration has ended. Choose Run again to run it again.";
 
   const screenEl = document.getElementById("screen");
   const canvas = screenEl.querySelector("canvas");
@@ -37,13 +38,15 @@ var dpPage = (function () {
 
   let unicode = null;         // code page 437 -> code point
   let pixel = null;           // PC colour -> canvas pixel (RGBA bytes)
-  let originMs = 0, speed = 1;
+  let originMs = 0, speed = 1, heldAtMs = null;
   const cells = new Uint8Array(COLS * ROWS * 2);
   let shown = false;
   let cursor = { row: 1, col: 1, visible: false, start: 6, end: 7 };
   let blinkOn = true, blinkTimer = null, anyBlink = false;
   const keys = [];
   let keyWaiter = null;
+  const sleepers = new Set();  // the wakes of the module's sleeps under way
+  let runWaiter = null, runAsked = false;
   let audio = null, muted = false, ended = false;
 
   // Scan lines 0 to 7 of the PC's cursor shapes cover pairs of the 16
@@ -150,6 +153,7 @@ var dpPage = (function () {
     if (audio && audio.state === "suspended") audio.resume();
     if (keys.length >= MAX_QUEUED_KEYS) return;
     keys.push({ key: key, ctrl: !!ctrl, alt: !!alt, shift: !!shift });
+    dpPlayer.keyQueued(key);
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -158,60 +162,53 @@ var dpPage = (function () {
   }
 
   document.addEventListener("keydown", (e) => {
-    if (e.isComposing || e.metaKey) return;
-    if (e.target instanceof Element && e.target.closest("button, input, select, textarea, a")) return;
-    // Ctrl combinations but Ctrl-S (the freeze, as in the terminal) stay
-    // the browser's (copy the selected screen text, reload); so do F5, F11,
-    // F12 and Tab, which are also passed on.
-    const freeze = e.ctrlKey && !e.altKey && (e.key === "s" || e.key === "S");
-    if (e.ctrlKey && !freeze) return;
-    if (!["F5", "F11", "F12", "Tab"].includes(e.key)) e.preventDefault();
+    if (e.isComposing) return;
+    // A control with the focus keeps the keys it acts on (a button Enter and
+    // the SPACEBAR, a list or the bar the arrows); other keys go on.
+    const control = e.target instanceof Element ? e.target.closest("button, input, select, textarea, a, [role=slider]") : null;
+    if (control && (control.tagName !== "BUTTON" || e.key === " " || e.key === "Enter")) return;
+    if (!dpPlayer.isDemoKey(e)) return;  // the browser's: Tab, F5, F11, F12, Ctrl, Alt, Cmd
+    e.preventDefault();
+    if (e.repeat) return;  // a key held down is one key
     pushKey(e.key, e.ctrlKey, e.altKey, e.shiftKey);
   });
-  // A tap on a touch screen is the SPACEBAR; mouse clicks select text.
-  screenEl.addEventListener("pointerup", (e) => {
-    if (e.pointerType === "mouse") return;
-    const selection = window.getSelection();
-    if (selection && !selection.isCollapsed) return;
-    pushKey(" ");
-  });
-  for (const button of document.querySelectorAll("button[data-key]")) {
-    button.addEventListener("click", () => {
-      const key = button.dataset.key;
-      pushKey(key, false, false, key === "R" || key === "Q");
-      screenEl.focus();
-    });
-  }
   muteEl.addEventListener("click", () => {
     muted = !muted;
     muteEl.setAttribute("aria-pressed", String(muted));
     muteEl.textContent = muted ? "Sound off" : "Sound on";
     screenEl.focus();
   });
-  // A hidden page's timers are slowed: the demonstration may fall behind,
-  // and goes on from where it is once shown, drawn whole.
+  // A page shown again is drawn whole (the player holds the clock while
+  // it is hidden).
   document.addEventListener("visibilitychange", () => {
     if (!document.hidden) drawAll();
   });
+  dpPlayer.attach({ pushKey: pushKey, screen: screenEl });
   new ResizeObserver(fitText).observe(screenEl);
   screenEl.focus();
 
   return {
-    start(origin, factor, table, rgb) {
-      originMs = origin;
-      speed = factor;
+    start(table, rgb) {
       unicode = Array.from(table);
       // Canvas pixels are RGBA bytes; on a little-endian view, ABGR words.
       pixel = Array.from(rgb, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0);
-      screenEl.dataset.speed = String(speed);
     },
-    // The moment (performance.now()) at which tick 0 began.
+    // The module's clock: the moment (performance.now()) at which its tick
+    // 0 began, its speed, and whether it is held.
+    clock(origin, factor, held) {
+      originMs = origin;
+      speed = factor;
+      heldAtMs = held ? performance.now() : null;
+      screenEl.dataset.speed = String(speed);
+      dpPlayer.speedChanged(speed);
+    },
     origin() { return originMs; },
     // The tick the module's clock reads now (for tests and tools).
     tick() {
-      return Math.floor(((performance.now() - originMs) * TICKS_PER_SECOND * speed) / 1000);
+      const at = heldAtMs === null ? performance.now() : heldAtMs;
+      return Math.floor(((at - originMs) * TICKS_PER_SECOND * speed) / 1000);
     },
-    present(next, row, col, visible, start, end, tick) {
+    present(next, row, col, visible, start, end, tick, state) {
       const old = shown ? cursorIndex() : -1;
       const changedRows = new Set();
       anyBlink = false;
@@ -237,11 +234,27 @@ var dpPage = (function () {
       flush();
       screenEl.dataset.tick = String(tick);
       updateBlinkTimer();
+      dpPlayer.frame(tick, state);
     },
-    // The tick at which the module took the last key (for tests and tools:
-    // a headless run with that key at that tick shows the same frames).
-    keyTaken(tick) { screenEl.dataset.keyTick = String(tick); },
+    // The tick at which the module took the last key and the PC key it
+    // was, in hex (for tests and tools: a headless run with that key at
+    // that tick shows the same frames).
+    keyTaken(tick, pcKey) {
+      screenEl.dataset.keyTick = String(tick);
+      screenEl.dataset.pcKey = pcKey;
+    },
     takeKey() { return keys.shift() || null; },
+    dropKeys() { keys.length = 0; },
+    // Ends every sleep and wait for a key under way at once (the module
+    // measures again what is left).
+    wake() {
+      for (const wakeUp of [...sleepers]) wakeUp();
+      if (keyWaiter) {
+        const wakeUp = keyWaiter;
+        keyWaiter = null;
+        wakeUp();
+      }
+    },
     // Resolves when a key waits, or after ms milliseconds when ms >= 0.
     nextKey(ms) {
       if (keys.length) return Promise.resolve();
@@ -259,7 +272,19 @@ var dpPage = (function () {
         }
       });
     },
-    sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); },
+    // Resolves after ms milliseconds (ms >= 0), or when woken.
+    sleep(ms) {
+      return new Promise((resolve) => {
+        let timer = null;
+        const wakeUp = () => {
+          if (timer !== null) clearTimeout(timer);
+          sleepers.delete(wakeUp);
+          resolve();
+        };
+        sleepers.add(wakeUp);
+        if (ms >= 0) timer = setTimeout(wakeUp, ms);
+      });
+    },
     sound(freq, seconds) {
       if (muted || !audio) return;
       const osc = audio.createOscillator();
@@ -283,7 +308,34 @@ var dpPage = (function () {
       spokenEl.appendChild(p);
       while (spokenEl.childElementCount > 3) spokenEl.firstElementChild.remove();
     },
-    speedParameter() { return new URLSearchParams(location.search).get("speed"); },
+    parameter(name) { return new URLSearchParams(location.search).get(name); },
+    // The chapters ([name, label] each), the tick each begins at, and the
+    // tick the pass ends at.
+    chapters(starts, names, end) { dpPlayer.chapters(starts, names, end); },
+    // A run begins (at start-up, after a seek, after Run again).
+    running() {
+      ended = false;
+      endEl.hidden = true;
+      delete screenEl.dataset.ended;
+      dpPlayer.running();
+    },
+    // Resolves when the viewer asks for another run after quitting.
+    waitForRun() {
+      if (runAsked) {
+        runAsked = false;
+        return Promise.resolve();
+      }
+      return new Promise((resolve) => { runWaiter = resolve; });
+    },
+    runAsked() {
+      if (!runWaiter) {
+        runAsked = true;
+        return;
+      }
+      const wakeUp = runWaiter;
+      runWaiter = null;
+      wakeUp();
+    },
     note(text) {
       noteEl.textContent = text;
       noteEl.hidden = false;
@@ -294,7 +346,7 @@ var dpPage = (function () {
       endEl.textContent = error ? "The demonstration stopped: " + error : END_LINE;
       endEl.hidden = false;
       screenEl.dataset.ended = error ? "error" : "done";
-      for (const button of document.querySelectorAll("button[data-key]")) button.disabled = true;
+      dpPlayer.ended(!!error);
       if (error) console.error("dutyplanner-demo: " + error);
     },
   };

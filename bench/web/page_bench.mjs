@@ -1,7 +1,9 @@
 // The web page's figures in headless Chromium: the page's size, the time
 // from navigation to the first frame, the processor time while the notice
-// screen waits, and the drift of a real-time run at speed 1 against the
-// tick grid. Prints one table like the bench's own.
+// screen waits and while the narrator types at speeds 1 and 10, the time
+// from choosing each chapter to its first frame, and the drift of a
+// real-time run at speed 1 against the tick grid. Prints one table like
+// the bench's own.
 //   node page_bench.mjs --page FILE --chromium EXE --puppeteer DIR [--seconds 60]
 import fs from "node:fs";
 import path from "node:path";
@@ -84,6 +86,63 @@ try {
     const share = (await task() - t0) / wall, all = cpuBetween(c0, browserCpu(pid)) / wall;
     row("Processor while the notice waits (10 s): the page's main thread", `${(share * 100).toFixed(3)}% of a core`, "< 1%", share < 0.01);
     row("... the whole browser, every process", `${(all * 100).toFixed(2)}% of a core`, "", undefined);
+    await page.close();
+  }
+
+  // While the narrator types (the opening, the grid's tour): main-thread
+  // task time and the whole browser's over 10 s, at speeds 1 and 10. The
+  // page used 2.3% of a core at speed 1 before it became a player.
+  for (const speed of [1, 10]) {
+    const page = await browser.newPage();
+    await page.goto(url + "?speed=" + speed);
+    await page.waitForFunction(() => dpPage.firstFrameMs !== undefined);
+    await page.keyboard.press("Space");
+    await new Promise((r) => setTimeout(r, 1000));
+    const cdp = await page.createCDPSession();
+    await cdp.send("Performance.enable");
+    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const pid = browser.process().pid;
+    const t0 = await task(), c0 = browserCpu(pid), w0 = Date.now();
+    await new Promise((r) => setTimeout(r, 10000));
+    const wall = (Date.now() - w0) / 1000;
+    const share = (await task() - t0) / wall, all = cpuBetween(c0, browserCpu(pid)) / wall;
+    row(`Processor while typing at speed ${speed} (10 s): the page's main thread`, `${(share * 100).toFixed(2)}% of a core`,
+      speed === 1 ? "about 2.3% (before)" : "", undefined);
+    row("... the whole browser, every process", `${(all * 100).toFixed(2)}% of a core`, "", undefined);
+    await page.close();
+  }
+
+  // Choosing each chapter in the list to its first frame on the screen
+  // (the run ahead on the virtual clock from the opening), the last
+  // chapter, the longest run ahead, included.
+  {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => dpPage.firstFrameMs !== undefined && document.querySelectorAll("#chapter option").length > 0);
+    const times = await page.evaluate(async () => {
+      const list = document.getElementById("chapter"), out = [];
+      const present = dpPage.present;
+      let shown = null;
+      dpPage.present = function (...a) {
+        present.apply(this, a);
+        if (shown) shown();
+      };
+      for (let c = 0; c < list.options.length; c++) {
+        const t0 = performance.now();
+        const first = new Promise((r) => { shown = r; });
+        list.selectedIndex = c;
+        list.dispatchEvent(new Event("change"));
+        await first;
+        shown = null;
+        out.push(performance.now() - t0);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return out;
+    });
+    const worst = Math.max(...times);
+    row("Choosing a chapter to its first frame: median, worst (13 chapters)",
+      `${median(times).toFixed(1)} / ${worst.toFixed(1)} ms (last chapter ${times[times.length - 1].toFixed(1)})`,
+      "< 200 ms each", worst < 200);
     await page.close();
   }
 

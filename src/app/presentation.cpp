@@ -4,22 +4,19 @@
 #include "app/scene_sequence.h"
 
 namespace app {
-namespace {
 
-// The keys of a whole pass run ahead: the SPACEBAR on the notice screen.
 console::KeyScript whole_pass_keys() {
     console::KeyScript keys;
     keys.add(0, " ");
     return keys;
 }
 
-}  // namespace
-
 Presentation::Presentation(console::Backend& backend, PresentOptions options)
     : options_(options),
-      ahead_(options.start_chapter == 0
+      ahead_(options.start_chapter == 0 && options.start_tick.value_or(0) <= 0
                  ? nullptr
-                 : std::make_unique<console::FastForwardBackend>(backend, whole_pass_keys(), [this](std::int64_t) {
+                 : std::make_unique<console::FastForwardBackend>(backend, whole_pass_keys(), [this](std::int64_t tick) {
+                       if (options_.start_tick) return tick >= *options_.start_tick;
                        const auto c = chapter();
                        return c && *c >= options_.start_chapter;
                    })),
@@ -33,6 +30,7 @@ bool Presentation::scene_begins(stage::Scene next) {
         if (options_.passes && passes_ >= *options_.passes) return true;
         ++passes_;
     }
+    scene_ = next;
     if (!options_.kiosk) return false;
     if (next == Scene::opening)
         answers_.arm(kiosk_notice_ticks, " ");  // taken by the notice screen's wait, and then disarmed

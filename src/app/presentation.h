@@ -25,7 +25,13 @@ struct PresentOptions {
     std::size_t start_chapter = 0;  // index into chapters
     bool kiosk = false;
     std::optional<int> passes;      // end after this many passes (none: until quit)
+    // Or run ahead to the first frame at this tick of a whole pass or later
+    // (a seek to a point of the pass), whatever start_chapter says.
+    std::optional<std::int64_t> start_tick = std::nullopt;
 };
+
+// The keys of a whole pass run ahead: the SPACEBAR on the notice screen.
+console::KeyScript whole_pass_keys();
 
 // A kiosk's notice screen starts after 10 seconds, its run-again prompt
 // answers "R" after 15, on the demonstration's clock (18.2 ticks a second).
@@ -45,11 +51,16 @@ public:
     std::optional<std::size_t> chapter() const { return chapter_index(demo_.state.chapter); }
     // Passes begun so far (the first is 1).
     int pass() const { return passes_; }
+    // The scene running.
+    stage::Scene scene() const { return scene_; }
+    // The tick of the demonstration's clock: after a run ahead, the tick
+    // reached there and the time since.
+    std::int64_t now() { return answers_.now(); }
     const stage::Demo& demo() const { return demo_; }
 
 private:
-    // The scene sequence's look at each scene before it runs: counts
-    // passes, arms the kiosk's answers; true ends the run.
+    // The scene sequence's look at each scene before it runs: follows the
+    // scene, counts passes, arms the kiosk's answers; true ends the run.
     bool scene_begins(stage::Scene next);
 
     PresentOptions options_;
@@ -57,6 +68,7 @@ private:
     console::AutoKeyBackend answers_;
     console::Console con_;
     stage::Demo demo_;
+    stage::Scene scene_ = stage::Scene::startup;
     int passes_ = 0;
 };
 

@@ -117,3 +117,28 @@ TEST(RealClock, AWaitTimeoutEndsByItsDeadlineThoughTheKernelMayAddAThousandth) {
 }
 
 }  // namespace
+
+// A change of speed keeps the reading; a held clock stands still, whatever
+// its speed, and goes on from where it stood, the time held left out.
+TEST(RealClock, ASpeedChangeKeepsTheReadingAndAHoldStopsIt) {
+    console::RealClock clock(100.0);
+    const timespec pause{0, 30'000'000};
+    nanosleep(&pause, nullptr);  // about 55 ticks at speed 100
+    clock.hold();
+    const std::int64_t held = clock.now();
+    EXPECT_GT(held, 0);
+    nanosleep(&pause, nullptr);
+    EXPECT_EQ(clock.now(), held);
+    // At 0.1 a tick lasts 549 ms: the reading stays put across the change
+    // and for a while after the release.
+    clock.set_speed(0.1);
+    EXPECT_EQ(clock.now(), held);
+    clock.release();
+    EXPECT_EQ(clock.now(), held);
+    EXPECT_FALSE(clock.held());
+    // At 100 again the clock moves on from there.
+    clock.set_speed(100.0);
+    nanosleep(&pause, nullptr);
+    EXPECT_GT(clock.now(), held);
+    EXPECT_EQ(clock.speed(), 100.0);
+}

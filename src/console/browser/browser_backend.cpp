@@ -10,10 +10,12 @@
 #include "console/core/pc.h"
 
 // The page's side of each edge, in web/page.js (the object dpPage).
-EM_JS(void, page_start, (double origin_ms, double speed, const std::uint32_t* unicode, const std::uint32_t* rgb), {
-    dpPage.start(origin_ms, speed, HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256),
-                 HEAPU32.subarray(rgb >> 2, (rgb >> 2) + 16));
+EM_JS(void, page_start, (const std::uint32_t* unicode, const std::uint32_t* rgb), {
+    dpPage.start(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256), HEAPU32.subarray(rgb >> 2, (rgb >> 2) + 16));
 });
+EM_JS(void, page_clock, (double origin_ms, double speed, int held), { dpPage.clock(origin_ms, speed, !!held); });
+EM_JS(void, page_wake, (), { dpPage.wake(); });
+EM_JS(void, page_drop_keys, (), { dpPage.dropKeys(); });
 EM_JS(int, page_take_key, (char* buf, int size), {
     const e = dpPage.takeKey();
     if (!e) return 0;
@@ -24,14 +26,30 @@ EM_JS(int, page_take_key, (char* buf, int size), {
 EM_ASYNC_JS(void, page_wait_event, (double ms), { await dpPage.nextKey(ms); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await dpPage.sleep(ms); });
 EM_JS(void, page_present,
-      (const std::uint8_t* cells, int row, int col, int visible, int shape_start, int shape_end, double tick), {
-    dpPage.present(HEAPU8.subarray(cells, cells + 4000), row, col, visible, shape_start, shape_end, tick);
+      (const std::uint8_t* cells, int row, int col, int visible, int shape_start, int shape_end, double tick,
+       int state), {
+    dpPage.present(HEAPU8.subarray(cells, cells + 4000), row, col, visible, shape_start, shape_end, tick, state);
 });
-EM_JS(void, page_key_taken, (double tick), { dpPage.keyTaken(tick); });
+EM_JS(void, page_key_taken, (double tick, const char* pc_key), { dpPage.keyTaken(tick, UTF8ToString(pc_key)); });
 EM_JS(void, page_sound, (int freq, double seconds), { dpPage.sound(freq, seconds); });
 EM_JS(void, page_typed, (const char* text), { dpPage.typed(UTF8ToString(text)); });
 
 namespace console {
+namespace {
+
+// "0d", "0048": the bytes of a PC key in hex, for the page's tests.
+std::string hex_of(std::string_view key) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
+}  // namespace
 
 static_assert(sizeof(Cell) == 2 && Screen::rows * Screen::cols * sizeof(Cell) == 4000,
               "the page reads the cells as 4000 bytes, character then attribute");
@@ -41,10 +59,66 @@ BrowserBackend::BrowserBackend(double speed) : clock_(speed) {
     for (int ch = 0; ch < 256; ++ch) unicode[ch] = cp437_to_unicode(static_cast<std::uint8_t>(ch));
     std::array<std::uint32_t, 16> rgb{};
     for (int c = 0; c < 16; ++c) rgb[c] = vga_rgb(c);
-    page_start(static_cast<double>(clock_.start_ns()) / 1e6, clock_.speed(), unicode.data(), rgb.data());
+    page_start(unicode.data(), rgb.data());
+    tell_clock();
+}
+
+void BrowserBackend::tell_clock() const {
+    page_clock(static_cast<double>(clock_.start_ns()) / 1e6, clock_.speed(), clock_.held() ? 1 : 0);
+}
+
+void BrowserBackend::observe(TickView tick, StateView state) {
+    tick_view_ = std::move(tick);
+    state_view_ = std::move(state);
+}
+
+void BrowserBackend::restart_clock() {
+    starting_ = true;
+    on_time_.reset();
+}
+
+void BrowserBackend::start_clock() {
+    const bool held = clock_.held();
+    clock_ = RealClock(clock_.speed());
+    if (held) clock_.hold();
+    on_time_ = 0;
+    starting_ = false;
+    tell_clock();
+}
+
+void BrowserBackend::set_speed(double speed) {
+    clock_.set_speed(speed);
+    on_time_.reset();
+    tell_clock();
+    page_wake();  // a wait under way measured its time at the old speed
+}
+
+void BrowserBackend::hold(bool held) {
+    if (held == clock_.held()) return;
+    if (held)
+        clock_.hold();
+    else
+        clock_.release();
+    on_time_.reset();
+    tell_clock();
+    page_wake();
+}
+
+void BrowserBackend::interrupt() {
+    interrupted_ = true;
+    page_wake();
+}
+
+void BrowserBackend::check_interrupt() {
+    if (!interrupted_) return;
+    interrupted_ = false;
+    keys_.clear();
+    page_drop_keys();
+    throw Interrupted{};
 }
 
 double BrowserBackend::ms_until(std::int64_t tick) const {
+    if (clock_.held()) return -1;
     const std::int64_t left_ns = clock_.start_ns() + clock_.tick_ns(tick) - monotonic_ns();
     return std::ceil(static_cast<double>(left_ns > 0 ? left_ns : 0) / 1e6);
 }
@@ -54,6 +128,7 @@ void BrowserBackend::reached(std::int64_t tick) {
 }
 
 std::int64_t BrowserBackend::now() {
+    if (starting_) return 0;
     if (on_time_ && monotonic_ns() - (clock_.start_ns() + clock_.tick_ns(*on_time_)) <= late_tolerance_ns)
         return *on_time_;
     on_time_.reset();
@@ -63,7 +138,11 @@ std::int64_t BrowserBackend::now() {
 void BrowserBackend::sleep_until(std::int64_t tick) {
     // The deadline comes from the tick count; a timer that fires early only
     // sleeps again for the rest.
-    while (clock_.now() < tick) page_sleep(ms_until(tick));
+    check_interrupt();
+    while (clock_.now() < tick) {
+        page_sleep(ms_until(tick));
+        check_interrupt();
+    }
     reached(tick);
 }
 
@@ -82,33 +161,40 @@ std::string BrowserBackend::poll_key() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
-    page_key_taken(static_cast<double>(now()));
+    page_key_taken(static_cast<double>(tick_view_ ? tick_view_() : now()), hex_of(key).c_str());
     return key;
 }
 
 void BrowserBackend::wait_for_key() {
+    check_interrupt();
     if (!keys_.empty()) return;
-    for (take_page_keys(); keys_.empty(); take_page_keys()) page_wait_event(-1);
+    for (take_page_keys(); keys_.empty(); take_page_keys()) {
+        page_wait_event(-1);
+        check_interrupt();
+    }
     // The key came when it came: the time from here on counts from it.
     on_time_.reset();
 }
 
 bool BrowserBackend::wait_for_key_until(std::int64_t tick) {
+    check_interrupt();
     for (take_page_keys(); keys_.empty(); take_page_keys()) {
         if (clock_.now() >= tick) {
             reached(tick);
             return false;
         }
         page_wait_event(ms_until(tick));
+        check_interrupt();
     }
     on_time_.reset();
     return true;
 }
 
 void BrowserBackend::present(const Screen& screen) {
+    if (starting_) start_clock();
     page_present(reinterpret_cast<const std::uint8_t*>(screen.cells().data()), screen.raw_row(),
                  screen.raw_col(), screen.cursor_visible() ? 1 : 0, screen.shape_start(), screen.shape_end(),
-                 static_cast<double>(now()));
+                 static_cast<double>(tick_view_ ? tick_view_() : now()), state_view_ ? state_view_(screen) : 0);
 }
 
 void BrowserBackend::sound(int freq, double ticks) {

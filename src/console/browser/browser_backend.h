@@ -9,11 +9,16 @@
 // next delays are measured from the tick they meant and the page keeps to
 // the tick grid. A wake later than that (a hidden tab is woken about once a
 // second) is taken as it is: the demonstration goes on from where it is.
+// The page steers the run too: a change of speed takes effect at the next
+// tick, a hold stops the clock where it stands (a hidden page), and an
+// interruption ends the run at its next wait, so that the program can
+// start it again elsewhere (a seek, run again).
 // Compiled only for the page (emscripten); the page's script is web/page.js.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +27,11 @@
 #include "console/core/real_clock.h"
 
 namespace console {
+
+// Thrown out of a wait of the browser backend once the page has asked for
+// the run to be interrupted; the program catches it and starts again. Not
+// a std::exception, so that nothing that handles errors takes it for one.
+struct Interrupted {};
 
 class BrowserBackend : public Backend {
 public:
@@ -38,10 +48,39 @@ public:
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;
 
+    // What the page is told with each frame and key taken besides the
+    // screen: the tick of the demonstration's own clock (a run started
+    // ahead is later than this clock), and a number the page reads as
+    // what the viewer's keys do now. Unset: this clock's tick, and 0.
+    using TickView = std::function<std::int64_t()>;
+    using StateView = std::function<int(const Screen&)>;
+    void observe(TickView tick, StateView state);
+
+    // A new run: the clock reads tick 0 until the run's first frame is
+    // shown, and counts from then, at the same speed, held or not. So a
+    // run ahead to a later frame (a seek) goes on from that frame's tick
+    // exactly, however long running ahead took.
+    void restart_clock();
+    // Runs at `speed` from the next tick on; the page's clock follows.
+    void set_speed(double speed);
+    // Stops the clock (and so every wait) where it stands, or starts it
+    // again from there.
+    void hold(bool held);
+    // Makes the next wait (or the one under way) throw Interrupted, with
+    // the keys that wait dropped.
+    void interrupt();
+
 private:
+    // Throws Interrupted when asked to.
+    void check_interrupt();
+    // Starts the clock of a new run at tick 0, now.
+    void start_clock();
+    // Tells the page the clock's origin and speed.
+    void tell_clock() const;
     // Moves the page's waiting keyboard events into keys_, as PC keys.
     void take_page_keys();
-    // Whole milliseconds from now until `tick` begins (0 once it has).
+    // Whole milliseconds from now until `tick` begins (0 once it has; -1,
+    // until woken, while the clock is held).
     double ms_until(std::int64_t tick) const;
     // Notes that a wait reached `tick`, which counts as now while on time.
     void reached(std::int64_t tick);
@@ -53,6 +92,10 @@ private:
     // The tick the last sleep was for, while it still counts as now.
     std::optional<std::int64_t> on_time_;
     std::deque<std::string> keys_;
+    TickView tick_view_;
+    StateView state_view_;
+    bool interrupted_ = false;
+    bool starting_ = false;  // restarted, the first frame not yet shown
 };
 
 }  // namespace console

@@ -40,7 +40,7 @@ std::int64_t RealClock::tick_ns(std::int64_t tick) const {
 }
 
 std::int64_t RealClock::now() const {
-    const std::int64_t elapsed = monotonic_ns() - start_ns_;
+    const std::int64_t elapsed = reading_ns() - start_ns_;
     auto tick = static_cast<std::int64_t>(static_cast<double>(elapsed) * ticks_per_second * speed_ / 1e9);
     // Keep now() and tick_ns() exact inverses despite rounding.
     while (tick_ns(tick + 1) <= elapsed) ++tick;
@@ -51,6 +51,26 @@ std::int64_t RealClock::now() const {
 timespec RealClock::deadline(std::int64_t tick) const {
     std::int64_t ns = start_ns_ + tick_ns(tick);
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+void RealClock::set_speed(double speed) {
+    if (!(speed > 0)) return;
+    const std::int64_t at = reading_ns();
+    const double elapsed = static_cast<double>(at - start_ns_);
+    start_ns_ = at - static_cast<std::int64_t>(std::llround(elapsed * speed_ / speed));
+    speed_ = speed;
+}
+
+void RealClock::hold() {
+    if (held_) return;
+    held_at_ns_ = monotonic_ns();
+    held_ = true;
+}
+
+void RealClock::release() {
+    if (!held_) return;
+    start_ns_ += monotonic_ns() - held_at_ns_;
+    held_ = false;
 }
 
 }  // namespace console

@@ -8,6 +8,9 @@
 
 namespace console {
 
+// The monotonic clock in nanoseconds.
+std::int64_t monotonic_ns();
+
 class RealClock {
 public:
     static constexpr double ticks_per_second = 18.2;
@@ -20,16 +23,28 @@ public:
     // Nanoseconds from the clock's start to the start of `tick`.
     std::int64_t tick_ns(std::int64_t tick) const;
     double speed() const { return speed_; }
-    // Monotonic time at which tick 0 began.
+    // Monotonic time at which tick 0 began (moved on by a change of speed
+    // and by the time held).
     std::int64_t start_ns() const { return start_ns_; }
 
+    // Runs at `speed` from now on. The reading, and the part of the tick
+    // gone, stay where they are: the next tick comes at the new pace.
+    void set_speed(double speed);
+    // Stops the clock where it stands; release() starts it again from that
+    // reading, the time held left out.
+    void hold();
+    void release();
+    bool held() const { return held_; }
+
 private:
+    // The monotonic time the clock reads by: now, or the moment it was held.
+    std::int64_t reading_ns() const { return held_ ? held_at_ns_ : monotonic_ns(); }
+
     double speed_;
     std::int64_t start_ns_;
+    bool held_ = false;
+    std::int64_t held_at_ns_ = 0;
 };
-
-// The monotonic clock in nanoseconds.
-std::int64_t monotonic_ns();
 
 // The timeout for a wait (poll, ppoll, select) that should end `left_ns`
 // from now. The kernel may end such a wait up to a thousandth of its
