@@ -19,9 +19,9 @@ namespace dptest {
 
 struct FarEnd {
     std::string answer = std::string(attribute_answer);
-    std::vector<int> delays_ms = {0};  // from a request read to its answer, in turn
-    std::vector<std::size_t> cuts;     // where the answer is cut into pieces (ascending)
-    int gap_ms = 0;                    // between its pieces
+    std::vector<int> delays_ms = {0};    // from a request read to its answer, in turn
+    std::vector<std::size_t> cuts = {};  // where the answer is cut into pieces (ascending)
+    int gap_ms = 0;                      // between its pieces
 };
 
 class AnsweringFarEnd {
