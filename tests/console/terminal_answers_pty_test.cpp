@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "pty_program.h"
 #include "sample_data.h"
 #include "terminal_answers.h"
+
+namespace dptest {
+void PrintTo(const TerminalAnswer& a, std::ostream* os) { *os << a.name; }
+}  // namespace dptest
 
 namespace {
 
@@ -131,6 +136,8 @@ PtyProgram under_a_shell(const std::vector<std::string>& args) {
     return PtyProgram(PtyProgram::Command{{"/bin/bash", "-c", command}});
 }
 
+void PrintTo(const Leaving& c, std::ostream* os) { *os << c.name; }
+
 class LeavingWithAnswersOnTheWay : public ::testing::TestWithParam<Leaving> {};
 
 TEST_P(LeavingWithAnswersOnTheWay, NoAnswerIsLeftForTheShell) {
@@ -149,7 +156,7 @@ TEST_P(LeavingWithAnswersOnTheWay, NoAnswerIsLeftForTheShell) {
         // answers have come.
         const std::size_t asked = c.first_round_trip ? 1 : 3;
         for (int i = 0; i < 600 && !(far.requests() >= asked && far.in_flight()); ++i) p.pump(50);
-        ASSERT_TRUE(far.requests() >= asked && far.in_flight()) << "no request on its way: " << p.output().substr(0, 300) << p.error_text();
+        ASSERT_TRUE(far.requests() >= asked && far.in_flight()) << "no request on its way";
         if (c.first_round_trip) {
             ASSERT_EQ(far.requests(), 1u);
         }
