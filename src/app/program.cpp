@@ -238,6 +238,9 @@ int run_program(const Options& options) {
         if (!o.record.empty()) o.record = std::filesystem::absolute(o.record).string();
         if (!o.directory.empty() && !enter_directory(o.directory)) return exit_error;
         if (!use_week_location(o)) return exit_error;
+        // The program's one choice of backend: headless (a virtual clock and
+        // the key script) or the terminal. The page's program, web_main.cpp,
+        // always runs on the browser backend.
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {
         report_error(e.what());
