@@ -1,7 +1,9 @@
-// Fuzzes the keyboard decoder: any bytes, in any split across reads, give
-// keys of one character or character 0 and a scan code, never more keys
-// than bytes, and nothing held once the Escape timeout has passed. Bytes
-// split across reads that arrive together decode exactly as in one read.
+// Fuzzes the keyboard decoder: any bytes, in any split across reads, with
+// or without an answer owed, give keys of one character or character 0 and
+// a scan code, never more keys than bytes, no more answers than one in
+// four bytes, and nothing held once the Escape timeout (or, with an answer
+// owed, the patience for it) has passed. Bytes split across reads that
+// arrive together decode exactly as in one read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,31 +30,41 @@ void drain(KeyDecoder& d, std::int64_t now_ns, std::vector<std::string>& keys) {
     require(!d.has_key(now_ns));
 }
 
-// Everything left once the timeout has passed, after the bytes fed.
+// Everything left once the held bytes' time has passed, after the bytes fed.
 void flush(KeyDecoder& d, std::int64_t now_ns, std::vector<std::string>& keys) {
-    const std::int64_t later = now_ns + KeyDecoder::escape_timeout_ns;
+    const std::int64_t later = now_ns + KeyDecoder::escape_timeout_ns + KeyDecoder::answer_patience_ns;
     drain(d, later, keys);
     require(!d.flush_deadline().has_value());
 }
 
+// A decoder that owes an answer from time 0, or not.
+KeyDecoder decoder(bool owed) {
+    KeyDecoder d;
+    if (owed) d.asked(0);
+    return d;
+}
+
 }  // namespace
 
-// The first byte chooses the read sizes (1 to 16) that the rest is split into.
+// The first byte chooses the read sizes (1 to 16) that the rest is split
+// into, and whether an answer is owed.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::size_t step = (data[0] & 15) + 1;
+    const bool owed = (data[0] & 16) != 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // All at once.
-    KeyDecoder whole;
+    KeyDecoder whole = decoder(owed);
     std::vector<std::string> at_once;
     whole.feed(bytes, 0);
     drain(whole, 0, at_once);
     flush(whole, 0, at_once);
     require(at_once.size() <= bytes.size());
+    require(static_cast<std::size_t>(whole.take_reports()) * 4 <= bytes.size());
 
     // Split into reads that arrive together: the same keys.
-    KeyDecoder split;
+    KeyDecoder split = decoder(owed);
     std::vector<std::string> in_reads;
     for (std::size_t at = 0; at < bytes.size(); at += step) {
         split.feed(bytes.substr(at, step), 0);
@@ -63,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Split into reads with pauses longer than the timeout between them:
     // each read is decoded on its own, and nothing is held at the end.
-    KeyDecoder slow;
+    KeyDecoder slow = decoder(owed);
     std::vector<std::string> paused;
     std::int64_t now = 0;
     for (std::size_t at = 0; at < bytes.size(); at += step) {

@@ -1,12 +1,15 @@
 // The keyboard decoder on byte sequences: the keys terminals send, split
 // reads, the lone ESC timeout, bursts and pastes, sequences cut for good,
-// invalid UTF-8, and sequences it does not know.
+// invalid UTF-8, and sequences it does not know; the terminals' answers,
+// whole or split while they are owed, and the wait for owed answers.
 #include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "terminal_answers.h"
 
 namespace {
 
@@ -22,6 +25,13 @@ std::vector<std::string> keys_of(const std::string& bytes, std::int64_t poll_at 
     d.feed(bytes, 0);
     std::vector<std::string> keys;
     for (std::string k = d.poll(poll_at); !k.empty(); k = d.poll(poll_at)) keys.push_back(k);
+    return keys;
+}
+
+// Every key that waits at `at`.
+std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
+    std::vector<std::string> keys;
+    for (std::string k = d.poll(at); !k.empty(); k = d.poll(at)) keys.push_back(k);
     return keys;
 }
 
@@ -62,7 +72,6 @@ TEST(KeyDecoder, DecodesEachKeyToOneResult) {
         {"keypad Enter", "\x1bOM", "\r"},
         {"unknown CSI sequence", "\x1b[99;7x", extended_key(scan::unknown)},
         {"unknown tilde number", "\x1b[42~", extended_key(scan::unknown)},
-        {"private CSI sequence", "\x1b[?1;2x", extended_key(scan::unknown)},
         {"UTF-8 letter in code page 437", "\xc3\xa9", std::string(1, '\x82')},
         {"UTF-8 character outside code page 437", "\xe2\x82\xac", extended_key(scan::unknown)},
         {"ctrl-S comes through as itself", "\x13", "\x13"},
@@ -149,26 +158,27 @@ TEST(KeyDecoder, BurstOfMixedKeysIsConsumedOnePerPollInOrder) {
     EXPECT_FALSE(d.has_key(0));
 }
 
-TEST(KeyDecoder, RunawaySequenceIsConsumedWithoutGrowingForever) {
-    // A CSI that never ends: the decoder gives up after a bounded length
-    // and keeps decoding what follows.
-    std::string bytes = "\x1b[" + std::string(200, '1') + "A" + "z";
-    const auto keys = keys_of(bytes);
-    ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.front(), extended_key(scan::unknown));
-    EXPECT_EQ(keys.back(), "z");
+TEST(KeyDecoder, SequencesTooLongForAKeyOrAnAnswerAreNeverKeysThatSteer) {
+    const std::string digits(200, '1');
+    // Complete, longer than any key: one unknown key.
+    EXPECT_EQ(keys_of("\x1b[" + digits + "Az"), (std::vector<std::string>{extended_key(scan::unknown), "z"}));
+    // Longer than any answer, whether it ends or not, in one read or in
+    // many: noise, dropped whole, and the key after it intact.
+    for (const std::string& noise : {"\x1b[" + digits + digits + "A", "\x1b[?" + digits + digits + "c",
+                                     "\x1b[" + std::string(100'000, ';') + "~"}) {
+        SCOPED_TRACE(noise.size());
+        EXPECT_EQ(keys_of(noise + "z"), std::vector<std::string>{"z"});
+        KeyDecoder d;
+        for (std::size_t at = 0; at < noise.size(); at += 7) d.feed(std::string_view(noise).substr(at, 7), 0);
+        d.feed("z", 0);
+        EXPECT_EQ(drain(d, 0), std::vector<std::string>{"z"});
+        EXPECT_EQ(d.take_reports(), 0);
+    }
 }
 
 TEST(KeyDecoder, InvalidUtf8BytesStandAlone) {
     EXPECT_EQ(keys_of("\xff" "a"), (std::vector<std::string>{"\xff", "a"}));
     EXPECT_EQ(keys_of("\xc3" "a"), (std::vector<std::string>{"\xc3", "a"}));
-}
-
-// Every key that waits at `at`.
-std::vector<std::string> drain(KeyDecoder& d, std::int64_t at) {
-    std::vector<std::string> keys;
-    for (std::string k = d.poll(at); !k.empty(); k = d.poll(at)) keys.push_back(k);
-    return keys;
 }
 
 TEST(KeyDecoder, TheTerminalsAnswersAreCountedAndNeverKeys) {
@@ -270,6 +280,196 @@ TEST(KeyDecoder, InvalidUtf8IsConsumedAndNeverBecomesASteeringKey) {
         ASSERT_NE(keys[i], "\r") << i;
         ASSERT_TRUE(keys[i].size() == 1 || keys[i] == unknown) << i;
     }
+}
+
+using dptest::made_up_answer;
+
+// Answers of every kind: the terminals' answers to a request for their
+// attributes, and the other answers the program may ask for.
+struct AnswerCase {
+    std::string name;
+    std::string bytes;
+    int attribute_reports;  // how many of them answer a request for the attributes
+};
+
+std::vector<AnswerCase> every_answer() {
+    std::vector<AnswerCase> all;
+    for (const auto& a : dptest::terminal_answers()) all.push_back({a.name, a.bytes, 1});
+    all.push_back({"secondary attributes", "\x1b[>41;379;0c", 0});
+    all.push_back({"a private report of another kind", "\x1b[?1;2x", 0});
+    all.push_back({"window size in characters", "\x1b[8;25;80t", 0});
+    all.push_back({"window size in pixels", "\x1b[4;400;640t", 0});
+    all.push_back({"the longest answer read", made_up_answer(KeyDecoder::max_sequence), 1});
+    return all;
+}
+
+TEST(KeyDecoder, EveryAnswerIsReadWholeAndIsNeverAKey) {
+    ASSERT_EQ(dptest::terminal_answers()[0].bytes.size(), 35u) << "xterm's answer, longer than a key";
+    ASSERT_EQ(made_up_answer(64).size(), 64u);
+    ASSERT_EQ(made_up_answer(200).size(), 200u);
+    for (const auto& a : every_answer()) {
+        SCOPED_TRACE(a.name);
+        KeyDecoder d;
+        d.asked(0);
+        d.feed("a" + a.bytes + "b", ms);
+        EXPECT_EQ(drain(d, ms), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(d.take_reports(), a.attribute_reports);
+        EXPECT_EQ(d.owed(ms), 0);
+        EXPECT_FALSE(d.flush_deadline().has_value());
+    }
+    // One byte longer than the longest answer: noise, dropped whole.
+    KeyDecoder d;
+    d.asked(0);
+    d.feed("a" + made_up_answer(KeyDecoder::max_sequence + 1) + "b", ms);
+    EXPECT_EQ(drain(d, ms), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d.take_reports(), 0);
+}
+
+TEST(KeyDecoder, AnOwedAnswerSplitAnywhereWithLongGapsIsNeverAKey) {
+    for (const auto& a : every_answer()) {
+        SCOPED_TRACE(a.name);
+        // In two pieces, cut at every place, half a second apart.
+        for (std::size_t cut = 1; cut < a.bytes.size(); ++cut) {
+            KeyDecoder d;
+            d.asked(0);
+            d.feed("a" + a.bytes.substr(0, cut), ms);
+            EXPECT_EQ(drain(d, 500 * ms), std::vector<std::string>{"a"}) << "cut after " << cut;
+            EXPECT_FALSE(d.has_key(500 * ms));
+            d.feed(a.bytes.substr(cut) + "b", 501 * ms);
+            EXPECT_EQ(drain(d, 501 * ms), std::vector<std::string>{"b"}) << "cut after " << cut;
+            EXPECT_EQ(d.take_reports(), a.attribute_reports);
+        }
+        // In up to 40 pieces (byte by byte where it is that short), 80 ms
+        // apart, each wait polled to its end.
+        KeyDecoder d;
+        d.asked(0);
+        std::int64_t now = 0;
+        const std::size_t piece = (a.bytes.size() + 39) / 40;
+        for (std::size_t at = 0; at < a.bytes.size(); at += piece) {
+            now += 80 * ms;
+            d.feed(a.bytes.substr(at, piece), now);
+            EXPECT_EQ(drain(d, now + 79 * ms), std::vector<std::string>{});
+        }
+        d.feed("b", now + 80 * ms);
+        EXPECT_EQ(drain(d, now + 80 * ms), std::vector<std::string>{"b"});
+        EXPECT_EQ(d.take_reports(), a.attribute_reports);
+        EXPECT_EQ(d.owed(now), 0);
+    }
+}
+
+TEST(KeyDecoder, ALoneEscIsTheEscapeKeyOnlyWhenNoAnswerIsOwed) {
+    const std::int64_t patience = KeyDecoder::answer_patience_ns;
+    struct Step {
+        std::int64_t at;
+        std::string bytes;              // fed at `at`
+        std::vector<std::string> keys;  // then polled at `at`
+    };
+    struct Flow {
+        const char* name;
+        bool owed;  // a request went out at time 0
+        std::vector<Step> steps;
+    };
+    const std::vector<Flow> flows = {
+        {"nothing owed: the Escape key after the usual wait", false,
+         {{0, "\x1b", {}}, {KeyDecoder::escape_timeout_ns - 1, "", {}}, {KeyDecoder::escape_timeout_ns, "", {"\x1b"}}}},
+        {"owed: the ESC waits for the rest of the answer", true,
+         {{10 * ms, "\x1b", {}}, {4000 * ms, "", {}}, {4500 * ms, "[?6c", {}}, {4500 * ms, "x", {"x"}}}},
+        {"owed: so does ESC [", true, {{0, "\x1b[", {}}, {3000 * ms, "", {}}, {3000 * ms, "?1;2cx", {"x"}}}},
+        {"owed: ESC and another key are the Escape key and that key at once", true,
+         {{0, "\x1b", {}}, {1000 * ms, "q", {"\x1b", "q"}}}},
+        {"owed but never answered: the Escape key once the answer is given up", true,
+         {{1000 * ms, "\x1b", {}}, {patience - 1, "", {}}, {patience, "", {"\x1b"}}}},
+        {"an owed answer that stops: dropped at the end of the patience, and its rest", true,
+         {{0, "\x1b[?64;1", {}}, {patience, "", {}}, {patience + ms, ";2c", {}}, {patience + ms, "z", {"z"}}}},
+        {"nothing owed: the start of an answer is dropped, never keys", false,
+         {{0, "\x1b[?6", {}}, {KeyDecoder::escape_timeout_ns, "", {}}, {2 * KeyDecoder::escape_timeout_ns, "4c", {}},
+          {2 * KeyDecoder::escape_timeout_ns, "z", {"z"}}}},
+    };
+    for (const auto& f : flows) {
+        SCOPED_TRACE(f.name);
+        KeyDecoder d;
+        if (f.owed) d.asked(0);
+        for (const auto& step : f.steps) {
+            d.feed(step.bytes, step.at);
+            EXPECT_EQ(drain(d, step.at), step.keys) << "at " << step.at / ms << " ms";
+            // A wait for keys ends when held bytes change, never before.
+            if (const auto at = d.flush_deadline()) {
+                EXPECT_GT(*at, step.at);
+            }
+        }
+    }
+    // Forgotten requests are owed no more.
+    KeyDecoder d;
+    d.asked(0);
+    d.forget_requests();
+    d.feed("\x1b", 0);
+    EXPECT_EQ(drain(d, KeyDecoder::escape_timeout_ns), std::vector<std::string>{"\x1b"});
+}
+
+TEST(KeyDecoder, WindowReportsAreAnswersAndTheNewestSizeIsKept) {
+    KeyDecoder d;
+    EXPECT_FALSE(d.window_report().has_value());
+    for (int i = 0; i < 5; ++i) d.asked(0);
+    d.feed("\x1b[8;25;80t\x1b[8;50;132t", ms);
+    EXPECT_EQ(d.window_report(), (console::WindowReport{50, 132}));
+    // Other window reports, and sizes that are none, leave it.
+    d.feed("\x1b[4;400;640t\x1b[8;0;80t\x1b[8;25;80;1t", ms);
+    EXPECT_EQ(d.window_report(), (console::WindowReport{50, 132}));
+    EXPECT_EQ(drain(d, ms), std::vector<std::string>{});
+    EXPECT_EQ(d.take_reports(), 0);
+    EXPECT_EQ(d.owed(ms), 0);
+}
+
+TEST(KeyDecoder, OwedAnswersAreWaitedForAsLongAsTheLinkHasNeeded) {
+    struct Link {
+        const char* name;
+        std::vector<int> round_trips_ms;  // answered before, in turn
+        std::int64_t wait;
+    };
+    const std::int64_t margin = KeyDecoder::answer_margin_ns;
+    const std::vector<Link> links = {
+        {"never answered yet", {}, KeyDecoder::max_answer_wait_ns},
+        {"the slowest of the recent ones, half again and a margin", {100, 400, 50}, 600 * ms + margin},
+        {"never more than the longest wait", {100, 1500}, KeyDecoder::max_answer_wait_ns},
+        {"a slow one long past no longer counts", {1500, 100, 100, 100, 100, 100, 100, 100, 100}, 150 * ms + margin},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        KeyDecoder d;
+        std::int64_t now = 0;
+        for (const int trip : link.round_trips_ms) {
+            d.asked(now);
+            now += trip * ms;
+            d.feed("\x1b[?6c", now);
+        }
+        EXPECT_EQ(d.owed(now), 0);
+        d.asked(now);
+        EXPECT_EQ(d.answer_wait(now), link.wait);
+    }
+    // An answer owed for longer than the recent round trips is a slower
+    // one: the wait grows with it.
+    KeyDecoder late;
+    late.asked(0);
+    late.feed("\x1b[?6c", 100 * ms);
+    late.asked(200 * ms);
+    EXPECT_EQ(late.answer_wait(200 * ms), 150 * ms + margin);
+    EXPECT_EQ(late.answer_wait(1200 * ms), 1500 * ms + margin);
+    // Answers are matched to requests in order; an answer given up on is no
+    // longer owed, and one that comes after all is no round trip.
+    KeyDecoder d;
+    d.asked(0);
+    d.asked(100 * ms);
+    EXPECT_EQ(d.owed(200 * ms), 2);
+    d.feed("\x1b[?6c", 300 * ms);  // 300 ms after the first request
+    EXPECT_EQ(d.owed(300 * ms), 1);
+    EXPECT_EQ(d.answer_wait(300 * ms), 450 * ms + margin);  // the second is owed for 200 ms so far
+    EXPECT_EQ(d.owed(100 * ms + KeyDecoder::answer_patience_ns - 1), 1);
+    EXPECT_EQ(d.owed(100 * ms + KeyDecoder::answer_patience_ns), 0);
+    d.feed("\x1b[?6c", 100 * ms + KeyDecoder::answer_patience_ns);
+    EXPECT_EQ(d.answer_wait(100 * ms + KeyDecoder::answer_patience_ns), 450 * ms + margin);
+    d.asked(10'000 * ms);
+    d.forget_requests();
+    EXPECT_EQ(d.owed(10'000 * ms), 0);
 }
 
 }  // namespace

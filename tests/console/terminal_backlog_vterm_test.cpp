@@ -285,31 +285,48 @@ TEST_F(Backlog, ATerminalThatAnswersLateIsKeptAFrameBehindAtMost) {
 }
 
 TEST_F(Backlog, AnAnswerOwedOnLeavingIsTakenAndKeysBehindItStayForTheShell) {
-    console::Terminal terminal(slave_, slave_);
-    terminal.open();
-    console::TerminalBackend backend(terminal, {100.0, false, render, {}});
-    answer_first_screen(master_, backend);
-    // Another request, answered only once the program is on its way out,
-    // with keys typed behind the answer.
-    backend.present(busy_screen(2));
-    ASSERT_TRUE(backend.replies().awaiting());
-    std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::string bytes = "\x1b[?6cls\r";
-        EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    });
-    terminal.restore();
-    late.join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // What the shell reads next: the keys, and nothing of the answer.
-    std::string left;
-    char buf[64];
-    const int flags = fcntl(slave_, F_GETFL);
-    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
-    for (ssize_t got = read(slave_, buf, sizeof buf); got > 0; got = read(slave_, buf, sizeof buf))
-        left.append(buf, static_cast<std::size_t>(got));
-    fcntl(slave_, F_SETFL, flags);
-    EXPECT_EQ(left, "ls\r");
+    struct Case {
+        const char* name;
+        bool answered_before;  // the terminal has answered once, at once
+        std::vector<std::pair<int, std::string>> pieces;  // written after so many ms from leaving
+    };
+    const Case cases[] = {
+        {"answered before", true, {{100, "\x1b[?6cls\r"}}},
+        {"before any answer, a long answer late", false, {{600, "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cls\r"}}},
+        {"split, its rest late", true, {{100, "\x1b"}, {700, "[?62;22cls\r"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        read_all(master_);
+        console::Terminal terminal(slave_, slave_);
+        terminal.open();
+        console::TerminalBackend backend(terminal, {100.0, false, render, {}});
+        if (c.answered_before) answer_first_screen(master_, backend);
+        // Another request, answered only once the program is on its way
+        // out, with keys typed behind the answer.
+        backend.present(busy_screen(2));
+        ASSERT_TRUE(backend.replies().awaiting());
+        std::thread late([&] {
+            int at = 0;
+            for (const auto& [ms, bytes] : c.pieces) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms - at));
+                at = ms;
+                EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            }
+        });
+        terminal.restore();
+        late.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // What the shell reads next: the keys, and nothing of the answer.
+        std::string left;
+        char buf[64];
+        const int flags = fcntl(slave_, F_GETFL);
+        fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+        for (ssize_t got = read(slave_, buf, sizeof buf); got > 0; got = read(slave_, buf, sizeof buf))
+            left.append(buf, static_cast<std::size_t>(got));
+        fcntl(slave_, F_SETFL, flags);
+        EXPECT_EQ(left, "ls\r");
+    }
 }
 
 TEST_F(Backlog, TheRestoreWaitsForAReaderThatComesBackAndNotForOneThatDoesNot) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "sample_data.h"
@@ -34,6 +35,7 @@ PtyProgram::PtyProgram(Command command, int cols, int rows, PtyStart how) {
 }
 
 void PtyProgram::start(std::vector<std::string> argv_store, int cols, int rows, PtyStart how) {
+    answer_requests({});
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -167,17 +169,58 @@ std::string PtyProgram::error_text() {
 }
 
 bool PtyProgram::read_some(int timeout_ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN)) {
-        if (!exited_ && waitpid(pid_, &last_status_, WNOHANG) == pid_) exited_ = true;
-        return false;
+    using Clock = AnsweringFarEnd::Clock;
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        // Answers due go out first; a wait ends when the next one is due.
+        auto until = limit;
+        if (far_end_) {
+            far_end_->send_due(master_);
+            if (const auto due = far_end_->next_due()) until = std::min(until, *due);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) > 0 && (p.revents & POLLIN)) {
+            char buf[4096];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) return false;
+            const std::size_t from = out_.size();
+            out_.append(buf, static_cast<std::size_t>(n));
+            if (far_end_) far_end_->read(out_, from);
+            return true;
+        }
+        if (Clock::now() >= limit) {
+            if (!exited_ && waitpid(pid_, &last_status_, WNOHANG) == pid_) exited_ = true;
+            return false;
+        }
     }
-    char buf[4096];
-    const ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return false;
-    out_.append(buf, static_cast<std::size_t>(n));
-    return true;
 }
+
+void PtyProgram::answer_requests(FarEnd link) { far_end_ = std::make_unique<AnsweringFarEnd>(std::move(link)); }
+
+void PtyProgram::deliver_answers() {
+    while (far_end_ && far_end_->in_flight()) read_some(100);
+}
+
+std::string PtyProgram::unread_input() {
+    // In canonical mode a line not yet ended cannot be read: the modes are
+    // made raw for the read, then put back.
+    termios was{};
+    tcgetattr(slave_, &was);
+    termios raw = was;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(slave_, TCSANOW, &raw);
+    std::string in;
+    char buf[256];
+    for (ssize_t n = read(slave_, buf, sizeof buf); n > 0; n = read(slave_, buf, sizeof buf))
+        in.append(buf, static_cast<std::size_t>(n));
+    tcsetattr(slave_, TCSANOW, &was);
+    return in;
+}
+
+pid_t PtyProgram::foreground_group() const { return tcgetpgrp(master_); }
 
 void expect_restored(PtyProgram& p, const char* how) {
     EXPECT_TRUE(same_modes(p.modes_now(), p.modes_before())) << how;

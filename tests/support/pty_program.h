@@ -1,7 +1,8 @@
 // The real program on a fresh pseudo-terminal, as a user's terminal runs
 // it: its own session with the terminal as the controlling one, the sample
-// weeks, what it draws collected from the master side, and the checks that
-// the terminal was left as it was found. Waits have generous limits and
+// weeks, what it draws collected from the master side, its requests for the
+// terminal's attributes answered, and the checks that the terminal was left
+// as it was found. Waits have generous limits and
 // nothing here measures time.
 #pragma once
 
@@ -9,8 +10,11 @@
 #include <termios.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "answering_far_end.h"
 
 namespace dptest {
 
@@ -64,6 +68,19 @@ public:
     void signal(int signo);
     // Closes the terminal's master side, as a closed terminal window does.
     void hang_up();
+    // The terminal answers the program's requests for its attributes while
+    // output is read: at once with a VT220-like answer, as a local terminal
+    // does, unless told to answer as `link` brings the answers back.
+    void answer_requests(FarEnd link);
+    const AnsweringFarEnd* far_end() const { return far_end_.get(); }
+    // Sends the answers still on the way as they come due, reading output
+    // meanwhile.
+    void deliver_answers();
+    // What waits to be read on the program's side of the terminal (what a
+    // shell would read next); reading it takes it.
+    std::string unread_input();
+    // The terminal's foreground process group.
+    pid_t foreground_group() const;
 
     // Waits for the program to end, draining its output (or, with
     // read = false, leaving it unread, as a stalled terminal does); the
@@ -93,6 +110,7 @@ private:
     termios before_{};
     std::string out_;
     std::string err_text_;
+    std::unique_ptr<AnsweringFarEnd> far_end_;
 };
 
 // The checks every way out must pass: modes as before, the alternate

@@ -1,6 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
-#include <array>
+#include <algorithm>
 
 #include "console/core/cp437.h"
 #include "console/core/utf8.h"
@@ -9,17 +9,43 @@ namespace console {
 namespace {
 
 constexpr char esc = '\x1b';
-// Longest escape sequence taken apart; anything longer is consumed as an
-// unknown key so that a stream of garbage cannot grow the buffer.
-constexpr std::size_t max_sequence = 32;
+// A complete sequence longer than this is no key a keyboard sends: the
+// unknown key, unless it is an answer.
+constexpr std::size_t max_key_sequence = 32;
+// Requests owed at most: more than one at a time is already rare.
+constexpr std::size_t max_owed = 64;
 
-// One decoded key and the bytes it took; length 0 means "incomplete". An
-// answer of the terminal takes its bytes and gives no key.
+// What a sequence at the front of the bytes is.
+enum class Role {
+    key,         // a key (possibly the unknown key)
+    attributes,  // the answer to a request for the terminal's attributes
+    report,      // another answer (a window report, a private report)
+    noise,       // bytes to drop: an answer cut short, a sequence too long
+};
+
+// What an incomplete sequence may turn out to be.
+enum class Held {
+    other,         // a key (SS3, a Linux console function key, UTF-8)
+    maybe_answer,  // ESC, "ESC [" and CSI parameters: a key or an answer
+    answer,        // a CSI with a private marker: only ever an answer
+};
+
+// One decoded key or answer and the bytes it took; length 0 means
+// "incomplete", and `held` says what it may become.
 struct Decoded {
     std::size_t length = 0;
     std::string key;
-    bool report = false;
+    Role role = Role::key;
+    Held held = Held::other;
+    std::optional<WindowReport> window = std::nullopt;  // a window size report
+    bool goes_on = false;                // noise whose further bytes are dropped as they come
 };
+
+bool is_parameter_byte(unsigned char b) { return b >= 0x20 && b <= 0x3F; }  // with intermediates
+bool is_final_byte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+// '<', '=', '>' and '?' first among the parameters mark a private sequence,
+// which keyboards never send.
+bool is_private_marker(char c) { return c >= '<' && c <= '?'; }
 
 std::string plain(char c) { return std::string(1, c); }
 
@@ -68,33 +94,56 @@ int first_parameter(std::string_view params) {
     return n;
 }
 
-// Pre: bytes[0..start) is "ESC [" or "ESC O". Reads parameter and
-// intermediate bytes up to the final byte and names the key.
+// The window size of a report's parameters "8 ; rows ; cols", if they are that.
+std::optional<WindowReport> window_size(std::string_view params) {
+    int values[3] = {};
+    int count = 0;
+    for (char c : params) {
+        if (c == ';') {
+            if (++count == 3) return std::nullopt;
+        } else if (c >= '0' && c <= '9') {
+            int& v = values[count];
+            if (v < 1'000'000) v = v * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count != 2 || values[0] != 8 || values[1] <= 0 || values[2] <= 0) return std::nullopt;
+    return WindowReport{values[1], values[2]};
+}
+
+// A complete sequence of `length` bytes: its parameter and intermediate
+// bytes, its final byte, whether it is CSI (else SS3).
+Decoded complete_sequence(std::string_view params, char final_byte, std::size_t length, bool csi) {
+    if (csi && !params.empty() && is_private_marker(params[0]))
+        return {length, {}, params[0] == '?' && final_byte == 'c' ? Role::attributes : Role::report};
+    if (csi && final_byte == 't') return {length, {}, Role::report, Held::other, window_size(params)};
+    if (length > max_key_sequence) return {length, extended_key(scan::unknown)};
+    if (csi && final_byte == '~') return {length, tilde_key(first_parameter(params))};
+    // Pause in the keyboard protocol that numbers every key (CSI 57362 u).
+    if (csi && final_byte == 'u' && first_parameter(params) == 57362) return {length, extended_key(scan::pause)};
+    if (!csi && final_byte == 'M') return {length, plain('\r')};  // keypad Enter
+    return {length, final_key(final_byte)};
+}
+
+// Pre: bytes[0..start) is "ESC [" or "ESC O", and more follows. Reads
+// parameter and intermediate bytes up to the final byte and names the key
+// or the answer.
 Decoded control_sequence(std::string_view bytes, std::size_t start, bool csi) {
+    const bool marked = csi && is_private_marker(bytes[start]);
     std::size_t i = start;
-    while (i < bytes.size() && i < max_sequence) {
+    for (; i < bytes.size() && i < KeyDecoder::max_sequence; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x20 && b <= 0x3F) {
-            ++i;
-            continue;
-        }
-        if (b >= 0x40 && b <= 0x7E) {
-            std::string_view params = bytes.substr(start, i - start);
-            const char final_byte = static_cast<char>(b);
-            if (csi && final_byte == '~') return {i + 1, tilde_key(first_parameter(params))};
-            // The terminal's attributes: an answer, not a key.
-            if (csi && final_byte == 'c' && !params.empty() && params[0] == '?') return {i + 1, {}, true};
-            // Pause in the keyboard protocol that numbers every key (CSI 57362 u).
-            if (csi && final_byte == 'u' && first_parameter(params) == 57362)
-                return {i + 1, extended_key(scan::pause)};
-            if (!csi && final_byte == 'M') return {i + 1, plain('\r')};  // keypad Enter
-            return {i + 1, final_key(final_byte)};
-        }
-        // A byte that cannot belong to the sequence ends it, unknown.
+        if (is_parameter_byte(b)) continue;
+        if (is_final_byte(b)) return complete_sequence(bytes.substr(start, i - start), static_cast<char>(b), i + 1, csi);
+        // A byte that cannot belong to the sequence ends it: an unknown
+        // key, or, of an answer, noise.
+        if (marked) return {i, {}, Role::noise};
         return {i, extended_key(scan::unknown)};
     }
-    if (i >= max_sequence) return {i, extended_key(scan::unknown)};
-    return {};
+    // Longer than any answer: noise, and so is the rest of it.
+    if (i >= KeyDecoder::max_sequence) return {i, {}, Role::noise, Held::other, std::nullopt, true};
+    return {0, {}, Role::key, !csi ? Held::other : marked ? Held::answer : Held::maybe_answer};
 }
 
 // A character of two to four bytes in UTF-8. A byte that starts nothing of
@@ -114,13 +163,14 @@ Decoded utf8_character(std::string_view bytes) {
     return {seq.length, extended_key(scan::unknown)};
 }
 
-// The key at the front of bytes (not empty), or length 0 if incomplete.
+// The key or answer at the front of bytes (not empty), or length 0 if
+// incomplete.
 Decoded decode_one(std::string_view bytes) {
     const char b = bytes[0];
     if (b == esc) {
-        if (bytes.size() < 2) return {};
+        if (bytes.size() < 2) return {0, {}, Role::key, Held::maybe_answer};
         if (bytes[1] == '[') {
-            if (bytes.size() < 3) return {};
+            if (bytes.size() < 3) return {0, {}, Role::key, Held::maybe_answer};
             if (bytes[2] == '[') {  // Linux console F1 to F5: ESC [ [ A to E
                 if (bytes.size() < 4) return {};
                 const char f = bytes[3];
@@ -150,49 +200,111 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns) {
     if (bytes.empty()) return;
     pending_.append(bytes);
     pending_since_ = now_ns;
-    decode(false);
+    decode(now_ns, false);
 }
 
-void KeyDecoder::decode(bool flush) {
+void KeyDecoder::decode(std::int64_t now_ns, bool due) {
     std::size_t pos = 0;
     while (pos < pending_.size()) {
+        if (discarding_) {
+            const auto b = static_cast<unsigned char>(pending_[pos]);
+            if (is_parameter_byte(b)) {
+                ++pos;
+                continue;
+            }
+            discarding_ = false;
+            if (is_final_byte(b)) {  // the end of the noise
+                ++pos;
+                continue;
+            }
+        }
         Decoded d = decode_one(std::string_view(pending_).substr(pos));
         if (d.length == 0) {
-            if (!flush) break;
+            if (!due) break;
+            // The rest of an owed answer may still come, however late.
+            if (d.held != Held::other && owed(now_ns) > 0) break;
+            if (d.held == Held::answer) {  // an answer cut short: dropped, and its rest when it comes
+                discarding_ = true;
+                pos = pending_.size();
+                break;
+            }
             d = {1, plain(pending_[pos])};  // give up: the first byte stands alone
         }
-        if (d.report) ++reports_;
-        else keys_.push_back(std::move(d.key));
         pos += d.length;
+        discarding_ = d.goes_on;
+        if (d.window) window_ = d.window;
+        switch (d.role) {
+            case Role::key: keys_.push_back(std::move(d.key)); break;
+            case Role::attributes: ++reports_; answered(now_ns); break;
+            case Role::report: answered(now_ns); break;
+            case Role::noise: break;
+        }
     }
     pending_.erase(0, pos);
 }
 
+std::optional<std::int64_t> KeyDecoder::flush_deadline() const {
+    if (pending_.empty()) return std::nullopt;
+    std::int64_t at = pending_since_ + escape_timeout_ns;
+    // What may begin an owed answer waits until the answer is no longer owed.
+    if (!owed_.empty() && answer_begun()) at = std::max(at, owed_.back() + answer_patience_ns);
+    return at;
+}
+
 void KeyDecoder::flush_if_due(std::int64_t now_ns) {
-    if (!pending_.empty() && now_ns - pending_since_ >= escape_timeout_ns) decode(true);
+    const auto at = flush_deadline();
+    if (at && now_ns >= *at) decode(now_ns, true);
 }
 
 std::string KeyDecoder::poll(std::int64_t now_ns) {
-    if (keys_.empty()) flush_if_due(now_ns);
+    flush_if_due(now_ns);
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
 }
 
-bool KeyDecoder::has_key(std::int64_t now_ns) const {
-    return !keys_.empty() || (!pending_.empty() && now_ns - pending_since_ >= escape_timeout_ns);
-}
-
-std::optional<std::int64_t> KeyDecoder::flush_deadline() const {
-    if (pending_.empty()) return std::nullopt;
-    return pending_since_ + escape_timeout_ns;
+bool KeyDecoder::has_key(std::int64_t now_ns) {
+    flush_if_due(now_ns);
+    return !keys_.empty();
 }
 
 int KeyDecoder::take_reports() {
     const int n = reports_;
     reports_ = 0;
     return n;
+}
+
+void KeyDecoder::asked(std::int64_t now_ns) {
+    while (!owed_.empty() && owed_.front() + answer_patience_ns <= now_ns) owed_.pop_front();
+    owed_.push_back(now_ns);
+    if (owed_.size() > max_owed) owed_.pop_front();
+}
+
+void KeyDecoder::answered(std::int64_t now_ns) {
+    while (!owed_.empty() && owed_.front() + answer_patience_ns <= now_ns) owed_.pop_front();
+    if (owed_.empty()) return;  // an answer to a request given up on
+    round_trips_.push_back(now_ns - owed_.front());
+    owed_.pop_front();
+    if (round_trips_.size() > recent_round_trips) round_trips_.pop_front();
+}
+
+int KeyDecoder::owed(std::int64_t now_ns) const {
+    int n = 0;
+    for (auto it = owed_.rbegin(); it != owed_.rend() && *it + answer_patience_ns > now_ns; ++it) ++n;
+    return n;
+}
+
+bool KeyDecoder::answer_begun() const { return !pending_.empty() && decode_one(pending_).held != Held::other; }
+
+std::int64_t KeyDecoder::answer_wait(std::int64_t now_ns) const {
+    if (round_trips_.empty()) return max_answer_wait_ns;
+    std::int64_t slowest = *std::max_element(round_trips_.begin(), round_trips_.end());
+    // An answer owed for longer than that is a slower one still: the link
+    // is slower now than it was.
+    if (const int n = owed(now_ns); n > 0)
+        slowest = std::max(slowest, now_ns - owed_[owed_.size() - static_cast<std::size_t>(n)]);
+    return std::min(max_answer_wait_ns, slowest + slowest / 2 + answer_margin_ns);
 }
 
 }  // namespace console

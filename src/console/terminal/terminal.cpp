@@ -422,27 +422,34 @@ void Terminal::leave_screen() {
     const TtouBlocked ttou;
     const int in_use = g_restore_in_use;
     write_before(write_fd_, g_restore[in_use], g_restore_len[in_use], now_ns() + restore_patience_ns);
-    if (answer_due_) take_answer(now_ns() + answer_patience_ns);
+    take_answers();
+    // Answers not come by now are given up (after a stop the terminal may
+    // be another one).
+    decoder_.forget_requests();
     tcsetattr(in_fd_, TCSANOW, &saved_);
 }
 
-void Terminal::take_answer(std::int64_t deadline_ns) {
-    answer_due_ = false;
-    // Byte by byte, so that what follows the answer (keys typed for the
-    // shell) stays unread.
-    int matched = 0;  // of ESC [ ? ... c: 1 after ESC, 2 after [, 3 within
-    for (std::int64_t left = deadline_ns - now_ns(); left > 0; left = deadline_ns - now_ns()) {
+void Terminal::take_answers() {
+    const std::int64_t start = now_ns();
+    if (decoder_.owed(start) == 0) return;
+    // The terminal has taken the restore, and everything before it: the
+    // answers owed should come within a round trip.
+    const std::int64_t due = start + decoder_.answer_wait(start);
+    const std::int64_t longest = start + KeyDecoder::max_answer_wait_ns;
+    // Byte by byte, so that what follows the last answer (keys typed for
+    // the shell) stays unread; keys before it go to the decoder. An answer
+    // that has begun to arrive is waited for to the longest.
+    for (std::int64_t now = start; decoder_.owed(now) > 0; now = now_ns()) {
+        const std::int64_t deadline = decoder_.answer_begun() ? longest : due;
+        if (now >= deadline) return;
         pollfd p{in_fd_, POLLIN, 0};
-        const int n = poll(&p, 1, static_cast<int>(left / 1'000'000) + 1);
+        const int n = poll(&p, 1, static_cast<int>((deadline - now) / 1'000'000) + 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || !(p.revents & POLLIN)) return;
+        if (n == 0) continue;  // the deadline may have moved
+        if (n < 0 || !(p.revents & POLLIN)) return;
         char c = 0;
         if (::read(in_fd_, &c, 1) != 1) return;
-        if (matched == 3 && c == 'c') return;
-        if (matched == 3 && ((c >= '0' && c <= '9') || c == ';')) continue;
-        if (matched == 2 && c == '?') matched = 3;
-        else if (matched == 1 && c == '[') matched = 2;
-        else matched = c == '\x1b' ? 1 : 0;
+        decoder_.feed(std::string_view(&c, 1), now_ns());
     }
 }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal/key_decoder.h"
+
 namespace console {
 
 struct TerminalSize {
@@ -163,11 +165,12 @@ public:
     // Takes the signal notes that arrived since the last call, pending
     // (blocked) signals included.
     SignalNotes take_signals();
-    // Whether the terminal still owes an answer to a request. On
-    // leaving the screen (the end, Ctrl-Z) it is read first, for at most
-    // answer_patience_ns, so that it never reaches the shell.
-    void expect_answer(bool due) { answer_due_ = due; }
-    static constexpr std::int64_t answer_patience_ns = 500'000'000;
+    // The decoder of what the terminal sends: keys, and answers to the
+    // requests noted in it. On leaving the screen (the end, Ctrl-Z) the
+    // answers it still owes are read first, byte by byte, for as long as
+    // the decoder says they may take, so that none reaches the shell; keys
+    // typed behind the last of them stay unread.
+    KeyDecoder& decoder() { return decoder_; }
 
 private:
     // Sets the modes, waiting (stopped by SIGTTOU) while the job is in the
@@ -184,8 +187,8 @@ private:
     void drain_pipe();
     // Lets blocked signals reach their handlers, then reads the notes.
     void take_pending();
-    // Reads input up to and with the owed answer, until deadline_ns.
-    void take_answer(std::int64_t deadline_ns);
+    // Reads input up to and with the last owed answer, while it is due.
+    void take_answers();
     // Makes the bytes of every restore (the crash handler's too): the
     // display's, then the window's former size where it is to be given back.
     void update_restore_bytes();
@@ -201,7 +204,7 @@ private:
     std::string unsent_;       // bytes queued for the screen
     std::size_t sent_ = 0;     // how many of them went already
     SignalNotes notes_{};
-    bool answer_due_ = false;
+    KeyDecoder decoder_;
     // The window resized on request: the size asked for and not yet seen,
     // the size it was seen to take (then `former_` is given back on
     // leaving), and the size it had before.

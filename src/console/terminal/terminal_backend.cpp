@@ -10,7 +10,7 @@ namespace console {
 
 TerminalBackend::TerminalBackend(Terminal& terminal, TerminalBackendOptions options)
     : terminal_(terminal), options_(std::move(options)), clock_(options_.speed), start_ns_(monotonic_ns()),
-      renderer_(options_.render) {
+      decoder_(terminal.decoder()), renderer_(options_.render) {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
     renderer_.set_window(size.cols, size.rows);
@@ -60,18 +60,14 @@ std::string TerminalBackend::with_request(std::string bytes) {
     if (replies_.ask_due(now)) {
         bytes += ReplyPacer::request;
         replies_.asked(now);
+        decoder_.asked(now);
     }
-    note_answer_owed();
     return bytes;
 }
 
-void TerminalBackend::note_answer_owed() { terminal_.expect_answer(replies_.answers() && replies_.awaiting()); }
-
 bool TerminalBackend::may_send() {
     const std::int64_t now = monotonic_ns();
-    const bool go = replies_.may_send(now);
-    note_answer_owed();  // a request may have been given up on
-    if (!go) return false;
+    if (!replies_.may_send(now)) return false;
     return replies_.answers() || pacer_.may_send(now);
 }
 
@@ -115,7 +111,6 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         // One request waits at a time: any further answer is a stray.
         if (decoder_.take_reports() > 0) {
             replies_.answered(monotonic_ns());
-            note_answer_owed();
             send_frame();  // a frame may have waited for the answer
         }
     }
@@ -136,7 +131,6 @@ void TerminalBackend::handle_signals() {
             // An answer owed was taken on leaving the screen, or is lost;
             // the terminal may not even be the same one.
             replies_.reset();
-            note_answer_owed();
         }
         changed = true;
     }

@@ -71,10 +71,11 @@ private:
     // Whether a new frame may go: by the terminal's answers where it
     // answers, else by the pacer.
     bool may_send();
-    // Bytes to send, with a request for an answer after them when one is due.
+    // Bytes to send, with a request for an answer after them when one is due
+    // (noted in the decoder, which then awaits its answer; a request thrown
+    // away unsent stays owed until its patience ends, so that none that got
+    // out is missed).
     std::string with_request(std::string bytes);
-    // Tells the terminal whether an answer is owed (read before leaving).
-    void note_answer_owed();
     // Tells the pacer what a write took; discards the stale queue and
     // repaints when it asks.
     void account(std::size_t taken);
@@ -93,7 +94,7 @@ private:
     TerminalBackendOptions options_;
     RealClock clock_;
     std::int64_t start_ns_;
-    KeyDecoder decoder_;
+    KeyDecoder& decoder_;  // the terminal's: it reads the answers still owed on leaving
     Renderer renderer_;
     LinkPacer pacer_;
     ReplyPacer replies_;
