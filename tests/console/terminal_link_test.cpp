@@ -3,7 +3,13 @@
 // never by when: on a link whose latency varies every typed character's
 // frame goes out on its own, and a terminal that stops answering goes on
 // being drawn, frame by frame, after a moment's hold at most.
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +18,7 @@
 
 #include "app/scene_sequence.h"
 #include "attribute_requests.h"
+#include "headless.h"
 #include "console/core/headless_backend.h"
 #include "console/terminal/renderer.h"
 #include "link_simulator.h"
@@ -99,14 +106,15 @@ Followed follow(const std::string& sent, const Pass& pass) {
     return f;
 }
 
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Runs the program at speed 10 behind the link, past the opening and
 // until it has sent at least `bytes` after it (or the patience runs out).
 std::string run_behind(const dptest::LinkModel& model, std::size_t bytes) {
     dptest::PtyProgram p({"--speed", "10"});
     dptest::LinkProxy link(p.master_fd(), model);
-    const auto now_ns = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
     const std::int64_t limit = now_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(dptest::pty_patience).count();
     link.run(limit, [&] { return link.received().find(dptest::waiting_texts[0]) != std::string::npos; });
     link.run(now_ns() + 1'000'000'000);
@@ -134,6 +142,37 @@ TEST(TerminalLink, ATerminalThatStopsAnsweringGoesOnBeingDrawn) {
     EXPECT_GE(f.typed, 500u) << "followed " << f.frames << " frames";
     // At speed 10 a second holds some 45 typed characters.
     EXPECT_LE(f.typed_merged, 45u);
+}
+
+// DUTYPLANNER_TRACE: the decisions go to the file named; a file that
+// cannot be written ends the program before the terminal is touched.
+TEST(TerminalLink, ThePacingTraceNotesTheDecisionsOrRefusesABadFile) {
+    const std::string path = testing::TempDir() + "pacing-trace-test.log";
+    for (const std::string& file : {path, std::string("/nonexistent-dir/trace.log")}) {
+        SCOPED_TRACE(file);
+        setenv("DUTYPLANNER_TRACE", file.c_str(), 1);
+        dptest::PtyProgram p({"--speed", "10"});
+        unsetenv("DUTYPLANNER_TRACE");
+        if (file == path) {
+            dptest::LinkProxy link(p.master_fd(), {});  // a terminal near by, that answers
+            link.run(now_ns() + 60'000'000'000, [&] { return link.answers() >= 2; });
+            link.run(now_ns() + 200'000'000);
+            p.signal(SIGTERM);
+            p.wait_exit();
+            const std::string trace = dptest::read_file(path);
+            EXPECT_NE(trace.find(" request in_flight="), std::string::npos) << trace;
+            EXPECT_NE(trace.find(" answer took_ms="), std::string::npos) << trace;
+            std::filesystem::remove(path);
+        } else {
+            const int status = p.wait_exit();
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(p.output().find("\x1b[?1049h"), std::string::npos) << "the terminal was taken";
+            const std::string error = p.error_text();
+            EXPECT_NE(error.find("cannot write the pacing trace /nonexistent-dir/trace.log"), std::string::npos) << error;
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        }
+    }
 }
 
 }  // namespace
