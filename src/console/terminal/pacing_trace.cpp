@@ -11,29 +11,9 @@
 #include "console/core/real_clock.h"
 
 namespace console {
-namespace {
-
-// The path as it can be shown on a terminal: control characters escaped.
-std::string shown(const std::string& path) {
-    std::string out;
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 PacingTrace::PacingTrace(const std::string& path) : start_ns_(monotonic_ns()) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd_ < 0) throw std::runtime_error("cannot write the pacing trace " + shown(path) + ": " + std::strerror(errno));
+    if (fd_ < 0) throw std::runtime_error("cannot write the pacing trace " + path + ": " + std::strerror(errno));
 }
 
 PacingTrace::~PacingTrace() {
