@@ -103,7 +103,7 @@ public:
     bool paces(std::int64_t now) const { return answers_ && !overdue(now); }
     // Whether an answer is awaited, and whether it is overdue.
     bool awaiting() const { return awaiting_; }
-    bool overdue(std::int64_t now) const { return awaiting_ && now - asked_at_ > overdue_after(); }
+    bool overdue(std::int64_t now) const { return answers_ && awaiting_ && now - asked_at_ > overdue_after(); }
     // Whether the last look held a frame back.
     bool holding() const { return holding_; }
     // Bytes sent and not yet covered by an answer.
