@@ -4,32 +4,33 @@
 // terminal has shown every byte before it, wherever the bytes waited: in
 // the kernel, in a remote login's buffers or on a slow line.
 //
-// What the answers show is the bytes in flight (sent and not yet covered by
-// an answer), the quickest round trip, and the link's rate: the bytes an
-// answer covered over the part of its round trip they explain, the time it
-// took less the quickest time and less the spread of the latency itself,
-// as requests sent alone show it (until one has, the quickest time is not
-// known and counts as none). The bytes are those still queued when the
-// request went at that rate, as they were sent, so that bytes that had
-// time to cross before it count for nothing. The
-// rate is the best of the last few answers, since latency that varies
-// only ever makes an answer look slower; an answer as quick as the
-// quickest shows no queue at all, only that the link is at least that fast.
+// What the answers show is the bytes in flight (sent and not yet covered
+// by an answer), the quickest round trip, the spread of the latency itself
+// (requests sent alone time it) and the link's rate: the bytes an answer
+// covered over the part of its round trip they explain, the time it took
+// less the quickest time and the spread. The bytes are those still queued
+// at that rate when the request went, as they were sent, so that bytes
+// that had time to cross before it count for nothing. The rate is the best
+// of the last few answers, since latency that varies only ever makes an
+// answer look slower.
+//
 // A frame is held back only while more is in flight than the link carries
 // in its quickest round trip (never less than floor_bytes), once some
-// answer has come late, or while the answer awaited is already twice as
-// late as any seen: the link is queueing, and newer screens merge in the
-// program instead. Latency alone,
-// however long or variable, holds nothing. Holding ends as soon as an
-// answer leaves little in flight. A big frame is cut between rows only
-// when the rate says it would take well over a tick to cross.
+// answer has come late (bytes were still queued when its request went), or
+// while the answer awaited is already twice as late as any seen: the link
+// is queueing, and newer screens merge in the program instead. Latency
+// alone, however long or variable, holds nothing. Holding ends as soon as
+// an answer leaves little in flight. A big frame is cut between rows only
+// when the latest late answer's rate says it would take well over a tick
+// to cross.
 //
-// An answer later than the slowest round trip seen plus a margin (at most
-// longest_wait_ns) holds nothing more: frames go on, as fast as the link
-// was last seen to carry them where it ever came late, and the caller
-// paces by other means too until the answer comes. A terminal that has never answered, or leaves a request
-// unanswered for patience_ns, is taken not to answer. Pure: times are
-// passed in.
+// An answer later than the slowest round trip seen (or than its bytes
+// need at the rate) plus a margin, at most longest_wait_ns, is overdue and
+// holds nothing more: frames go on, as fast as the link was last seen to
+// carry them where it ever came late, and the caller paces them by other
+// means too until the answer comes. A terminal that has never answered, or
+// leaves a request unanswered for patience_ns, is taken not to answer.
+// Pure: times are passed in.
 #pragma once
 
 #include <array>
