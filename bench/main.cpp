@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "link_models.h"
 #include "output_volume.h"
 #include "pacing.h"
 #include "pass_and_startup.h"
@@ -37,7 +38,11 @@ struct Settings {
     int starts = 20;              // timed start-ups, each program
     std::string static_binary = DP_STATIC_BINARY;  // `make dist`'s static executable, when there
     int static_starts = 100;      // start-ups of each build, by turns
-    bool links_only = false;      // only the passes on slow links
+    bool links_only = false;      // only the passes on slow links and simulated links
+    bool models_only = false;     // only the passes on simulated links
+    double model_seconds = 1e9;   // their window after the SPACEBAR (default: a whole pass)
+    std::string model;            // only the models whose names hold this
+    std::string trace_dir;        // where their programs write their pacing traces
     std::string before_binary;    // another build whose slow-link passes stand beside ours
 };
 
@@ -64,10 +69,15 @@ Settings parse(int argc, char** argv) {
         else if (a == "--static" && i + 1 < argc) s.static_binary = argv[++i];
         else if (a == "--links-only") s.links_only = true;
         else if (a == "--before" && i + 1 < argc) s.before_binary = argv[++i];
+        else if (a == "--models-only") s.models_only = true;
+        else if (a == "--model-seconds" && i + 1 < argc) s.model_seconds = std::atof(argv[++i]);
+        else if (a == "--model" && i + 1 < argc) s.model = argv[++i];
+        else if (a == "--trace-dir" && i + 1 < argc) s.trace_dir = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: dutyplanner-bench [--quick] [--memory-passes N] [--static EXECUTABLE] [--links-only]"
-                         " [--before EXECUTABLE]\n");
+                         " [--before EXECUTABLE]"
+                         " [--models-only] [--model-seconds S] [--model NAME] [--trace-dir DIR]\n");
             std::exit(2);
         }
     }
@@ -97,6 +107,46 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "output volume of a pass ...\n");
     const bench::VolumeResult v = bench::measure_output_volume(1);
     const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
+
+    // 0. Simulated links: latency, jitter, stalls, a terminal that stops answering.
+    std::fprintf(stderr, "passes behind simulated links at speeds 1 and 10%s ...\n",
+                 set.model_seconds < 1e8 ? (", " + fixed(set.model_seconds, 0) + " s each").c_str() : "");
+    for (const bench::LinkModelResult& m : bench::run_link_models({1, 10}, set.model_seconds, set.model, set.trace_dir)) {
+        if (!m.note.empty()) std::fprintf(stderr, "warning: %s at speed %g: %s\n", m.model.c_str(), m.speed, m.note.c_str());
+        const std::string what = ", " + m.model + ", speed " + fixed(m.speed, 0) + (m.whole_pass ? "" : " (part of a pass)");
+        const bool jitter = m.model.find("jitter") != std::string::npos;
+        const bool stops = m.model.find("stop") != std::string::npos;
+        const bool long_constant = m.model.find("constant 300") != std::string::npos && m.speed == 10;
+        const auto count_ratio = [](std::size_t a, std::size_t b) {
+            return b > 0 ? fixed(static_cast<double>(a) / static_cast<double>(b), 2) : (a == 0 ? "1.00" : "-");
+        };
+        rows.push_back({"Typed characters shown on their own" + what,
+                        std::to_string(m.typed_alone) + " of " + std::to_string(m.typed), jitter ? "all" : "",
+                        "link alone " + std::to_string(m.typed) + " of " + std::to_string(m.typed), "-",
+                        jitter ? verdict(m.typed > 0 && m.typed_alone == m.typed) : "info"});
+        const bool bunch_ok = jitter ? static_cast<double>(m.bunched) <= 1.1 * static_cast<double>(m.link_bunched)
+                                     : m.bunched <= m.link_bunched;
+        rows.push_back({"Typed characters bunched (within 10 ms of the one before)" + what, std::to_string(m.bunched),
+                        jitter ? "<= 1.1 x link" : (long_constant ? "<= link" : ""),
+                        "link alone " + std::to_string(m.link_bunched), count_ratio(m.bunched, m.link_bunched),
+                        jitter || long_constant ? verdict(bunch_ok) : "info"});
+        rows.push_back({"Typed-character lateness p99 (worst)" + what,
+                        ms(m.late_p99_ms, 0) + " (" + fixed(m.late_worst_ms, 0) + ")",
+                        jitter ? "<= 1.2 x link" : (stops ? "worst <= 1000 ms" : ""),
+                        "link alone " + ms(m.link_late_p99_ms, 0) + " (" + fixed(m.link_late_worst_ms, 0) + ")",
+                        ratio(m.late_p99_ms, m.link_late_p99_ms),
+                        jitter ? verdict(m.late_p99_ms <= 1.2 * m.link_late_p99_ms)
+                               : (stops ? verdict(m.late_worst_ms <= 1000) : "info")});
+        rows.push_back({"Screen draws lateness p95 (" + std::to_string(m.draws) + " draws, " + std::to_string(m.requests) +
+                            " requests, " + std::to_string(m.answers) + " answered)" + what,
+                        ms(m.draw_p95_ms, 0), jitter ? "<= link + 300 ms" : "", "link alone " + ms(m.link_draw_p95_ms, 0),
+                        ratio(m.draw_p95_ms, m.link_draw_p95_ms),
+                        jitter ? verdict(m.draw_p95_ms <= m.link_draw_p95_ms + 300) : "info"});
+    }
+    if (set.models_only) {
+        bench::print_table(rows, stdout);
+        return 0;
+    }
 
     if (!set.links_only) {
         // 1. Pacing in this process: sleep, render and write to a pseudo-terminal.

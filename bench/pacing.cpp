@@ -38,8 +38,6 @@ constexpr std::int64_t burst_gap_ns = 3'000'000;
 // The prompt that ends a pass.
 const std::string prompt_text = "Run demo again";
 
-// How the program on a pseudo-terminal (TERM xterm-256color) draws.
-const console::RenderOptions terminal_render{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
 
 std::int64_t ns_of(timespec ts) { return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec; }
 
@@ -154,6 +152,8 @@ std::string wait_for_opening(PtyChild& child) {
     return child.output().find("\x1b[2J") == std::string::npos ? "no first frame" : "";  // ED 2 of the first paint
 }
 
+}  // namespace
+
 // Every frame of a whole headless pass, with its tick.
 std::vector<std::pair<std::int64_t, console::Screen>> frames_of_a_pass() {
     console::KeyScript keys;
@@ -164,8 +164,6 @@ std::vector<std::pair<std::int64_t, console::Screen>> frames_of_a_pass() {
     app::run_demo_on(backend);
     return frames;
 }
-
-}  // namespace
 
 PacingResult pacing_in_process(int ticks, bool busy_wait) {
     winsize ws{};

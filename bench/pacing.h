@@ -15,10 +15,21 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "console/core/screen.h"
+#include "console/terminal/renderer.h"
 
 #include "stats.h"
 
 namespace bench {
+
+// How the program on a pseudo-terminal (TERM xterm-256color) draws.
+inline const console::RenderOptions terminal_render{console::ColorMode::ansi256, console::GlyphMode::utf8, true};
+
+// Every frame of a whole headless pass (the SPACEBAR at tick 0), with its tick.
+std::vector<std::pair<std::int64_t, console::Screen>> frames_of_a_pass();
 
 struct PacingResult {
     Summary lateness_ms;        // how late each tick boundary was met

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/week_location.h"
 #include "app/write_samples.h"
 #include "console/terminal/asciicast.h"
+#include "console/terminal/pacing_trace.h"
 #include "console/core/headless_backend.h"
 #include "console/core/real_clock.h"
 #include "console/terminal/terminal.h"
@@ -143,12 +145,24 @@ int run_on_terminal(const Options& o) {
     auto end_recording = [&recorder, &started_ns] {
         if (recorder) recorder->end_at(static_cast<double>(console::monotonic_ns() - started_ns) / 1e9);
     };
+    // DUTYPLANNER_TRACE names a file for the pacing decisions, for a report
+    // of a slow or frozen screen.
+    std::optional<console::PacingTrace> trace;
+    if (const char* path = std::getenv("DUTYPLANNER_TRACE"); path && *path) {
+        try {
+            trace.emplace(path);
+        } catch (const std::exception& e) {
+            report_error(e.what());
+            return exit_error;
+        }
+    }
 
     console::Terminal terminal(in_fd, STDOUT_FILENO, choice.setup);
     console::wake_on_time();  // each frame goes out on its tick
     try {
         terminal.open();
         console::TerminalBackendOptions options{o.speed, o.bell, choice.render, {}};
+        if (trace) options.trace = &*trace;
         ChapterMarks* marks = nullptr;  // set once the presentation exists, before anything is shown
         if (recorder)
             options.recorder = [&recorder, &marks](const console::Screen& s, double seconds) {

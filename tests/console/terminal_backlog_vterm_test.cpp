@@ -233,12 +233,14 @@ private:
 };
 
 // The first screen on a quick link, as the opening notice is: the
-// terminal's first answer shows that it answers. What the reader read.
+// terminal's first answer shows that it answers, and the requests that
+// follow it alone time the way. What the reader read.
 std::string answer_first_screen(int master, console::TerminalBackend& backend) {
     AnsweringReader reader(master, 1 << 16);
     reader.go_fast();
     backend.present(busy_screen(1));
-    for (int i = 0; i < 2000 && !backend.replies().answers(); ++i) backend.sleep_until(backend.now() + 1);
+    for (int i = 0; i < 2000 && !(backend.replies().answers() && !backend.replies().awaiting()); ++i)
+        backend.sleep_until(backend.now() + 1);
     EXPECT_TRUE(backend.replies().answers()) << "the first request was never answered";
     reader.stop();
     return reader.output() + read_all(master);

@@ -92,6 +92,8 @@ public:
     pid_t pid() const { return pid_; }
     // The terminal's program side, as this process holds it.
     int slave_fd() const { return slave_; }
+    // The terminal's master side, for a reader of its own (a link simulator).
+    int master_fd() const { return master_; }
     termios modes_now() const;
     const termios& modes_before() const { return before_; }
     const std::string& output() const { return out_; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 namespace console {
 
@@ -33,13 +34,19 @@ bool TerminalBackend::take_resize_key(const std::string& key) {
 }
 
 void TerminalBackend::account(std::size_t taken) {
-    if (replies_.answers()) {
+    const std::int64_t now = monotonic_ns();
+    if (terminal_.backed_up() != refused_) {
+        refused_ = terminal_.backed_up();
+        trace(refused_ ? "refused" : "taken", "unsent=" + std::to_string(terminal_.unsent_bytes()));
+    }
+    if (replies_.paces(now)) {
         pacer_.reset();  // the terminal's answers pace it
         return;
     }
-    if (pacer_.wrote(taken, terminal_.backed_up(), monotonic_ns()) != LinkPacer::Verdict::discard_and_repaint) return;
+    if (pacer_.wrote(taken, terminal_.backed_up(), now) != LinkPacer::Verdict::discard_and_repaint) return;
     // What the kernel queues is frames the reader is seconds behind: drop
     // them and bring the terminal to the newest screen at once.
+    trace("discard", "rate=" + std::to_string(static_cast<long>(pacer_.rate())));
     terminal_.discard_queued();
     replies_.forget_request();
     pacer_.discarded(Terminal::discard_out_of_reach, monotonic_ns());
@@ -55,20 +62,67 @@ std::size_t TerminalBackend::draw_whole(TerminalSize size) {
 }
 
 std::string TerminalBackend::with_request(std::string bytes) {
-    replies_.sent(bytes.size());
     const std::int64_t now = monotonic_ns();
+    replies_.sent(bytes.size(), now);
     if (replies_.ask_due(now)) {
         bytes += ReplyPacer::request;
         replies_.asked(now);
         decoder_.asked(now);
+        overdue_ = false;
+        trace("request", "in_flight=" + std::to_string(replies_.in_flight()));
     }
     return bytes;
 }
 
 bool TerminalBackend::may_send() {
     const std::int64_t now = monotonic_ns();
-    if (!replies_.may_send(now)) return false;
-    return replies_.answers() || pacer_.may_send(now);
+    const bool go = replies_.may_send(now);
+    if (replies_.overdue(now) && !overdue_) {
+        overdue_ = true;
+        trace("overdue", "waited_ms=" + std::to_string(static_cast<long>((now - replies_.asked_ns()) / 1'000'000)) +
+                             " slowest_ms=" + std::to_string(static_cast<long>(replies_.slowest_ns() / 1'000'000)));
+    }
+    const bool ok = go && (replies_.paces(now) || pacer_.may_send(now));
+    if (!ok && !held_) {
+        if (!go)
+            trace("hold", "in_flight=" + std::to_string(replies_.in_flight()) +
+                              " hold_above=" + std::to_string(replies_.hold_above()));
+        else
+            trace("hold", "by_refusals rate=" + std::to_string(static_cast<long>(pacer_.rate())));
+    }
+    if (ok && held_) trace("release");
+    held_ = !ok;
+    return ok;
+}
+
+void TerminalBackend::ask_if_due() {
+    if (replies_.answers() && replies_.ask_due(monotonic_ns())) account(terminal_.send(with_request("")));
+}
+
+void TerminalBackend::take_answer() {
+    const std::int64_t now = monotonic_ns();
+    if (!replies_.answered(now)) {
+        trace("answer", "stray");
+        return;
+    }
+    overdue_ = false;
+    trace("answer", "took_ms=" + std::to_string(static_cast<long>(replies_.last_took_ns() / 1'000'000)) +
+                        " covered=" + std::to_string(replies_.last_covered()) +
+                        " in_flight=" + std::to_string(replies_.in_flight()) +
+                        " quickest_ms=" + std::to_string(static_cast<long>(replies_.quickest_ns() / 1'000'000)) +
+                        " rate=" + std::to_string(static_cast<long>(replies_.rate())) +
+                        " hold_above=" + std::to_string(replies_.hold_above()));
+    send_frame();  // a frame may have waited for the answer
+    ask_if_due();  // the round trip alone is to be timed, or more is in flight than may be
+}
+
+void TerminalBackend::trace(std::string_view what, const std::string& figures) {
+    if (options_.trace) options_.trace->note(monotonic_ns(), what, figures);
+}
+
+std::int64_t TerminalBackend::deadline_ns(std::int64_t tick) const {
+    const timespec d = clock_.deadline(tick);
+    return static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
 }
 
 void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
@@ -76,7 +130,7 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
     // A frame held back goes when the link should have room, or when an
     // answer it waits for is given up.
     if (stale_ && !terminal_.backed_up())
-        for (const auto next : {pacer_.next_send_ns(monotonic_ns()), replies_.next_look_ns()})
+        for (const auto next : {pacer_.next_send_ns(monotonic_ns()), replies_.next_look_ns(monotonic_ns())})
             if (next) deadline_ns = deadline_ns ? std::min(*deadline_ns, *next) : *next;
     // A pseudo-terminal reports room (POLLOUT) before it can take a byte
     // (it frees room in pieces): after a write that took nothing, sleep a
@@ -109,10 +163,7 @@ void TerminalBackend::wait_events(std::optional<std::int64_t> deadline_ns) {
         if (terminal_.signal_pending()) handle_signals();
         decoder_.feed(terminal_.read_input(), monotonic_ns());
         // One request waits at a time: any further answer is a stray.
-        if (decoder_.take_reports() > 0) {
-            replies_.answered(monotonic_ns());
-            send_frame();  // a frame may have waited for the answer
-        }
+        if (decoder_.take_reports() > 0) take_answer();
     }
     if (waiting_output && (fds[2].revents & POLLOUT)) {
         const std::size_t before = terminal_.unsent_bytes();
@@ -139,16 +190,23 @@ void TerminalBackend::handle_signals() {
 
 void TerminalBackend::send_frame() {
     account(terminal_.flush());
-    if (!stale_ || terminal_.backed_up() || !may_send()) return;
-    stale_ = false;
-    // The renderer's picture is what the terminal shows once it has taken
-    // every byte sent: the frame brings it from there to the newest screen.
-    if (too_small_) return;
-    // On a slow link a big change may go in pieces: the rows left out
-    // follow, from the newest screen, once the terminal has taken these.
-    const std::string frame = renderer_.render(last_, replies_.frame_budget());
-    stale_ = !renderer_.complete();
-    account(terminal_.send(with_request(frame)));
+    while (stale_ && !terminal_.backed_up()) {
+        if (!may_send()) {
+            ask_if_due();
+            return;
+        }
+        stale_ = false;
+        // The renderer's picture is what the terminal shows once it has taken
+        // every byte sent: the frame brings it from there to the newest screen.
+        if (too_small_) return;
+        // On a link that queues a big change may go in pieces: the rows left
+        // out follow, from the newest screen, as soon as they may go.
+        const std::size_t budget = replies_.frame_budget();
+        const std::string frame = renderer_.render(last_, budget);
+        stale_ = !renderer_.complete();
+        if (stale_) trace("cut", "sent=" + std::to_string(frame.size()) + " budget=" + std::to_string(budget));
+        account(terminal_.send(with_request(frame)));
+    }
 }
 
 void TerminalBackend::repaint() {
@@ -166,8 +224,7 @@ void TerminalBackend::repaint() {
 }
 
 void TerminalBackend::sleep_until(std::int64_t tick) {
-    const timespec d = clock_.deadline(tick);
-    const std::int64_t deadline = static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
+    const std::int64_t deadline = deadline_ns(tick);
     while (clock_.now() < tick) wait_events(deadline);
 }
 
@@ -183,8 +240,7 @@ void TerminalBackend::wait_for_key() {
 }
 
 bool TerminalBackend::wait_for_key_until(std::int64_t tick) {
-    const timespec d = clock_.deadline(tick);
-    const std::int64_t deadline = static_cast<std::int64_t>(d.tv_sec) * 1'000'000'000 + d.tv_nsec;
+    const std::int64_t deadline = deadline_ns(tick);
     while (!decoder_.has_key(monotonic_ns())) {
         if (clock_.now() >= tick) return false;
         const auto flush = decoder_.flush_deadline();

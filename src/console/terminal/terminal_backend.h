@@ -7,11 +7,13 @@
 // and once it has, a single frame brings it from what it shows to the
 // newest. On a link too slow for the frames, frames are held back so that
 // they merge here rather than queue on the way: by the terminal's answers
-// to status requests (ReplyPacer) where it answers, else by the LinkPacer,
-// which times the link from the kernel's refusals. Resizes, suspension and
-// resumption repaint the whole screen, the picture in the middle of a
-// larger window; a window smaller than 80 x 25 shows a notice until it is
-// large enough, and offers to resize it where the terminal may.
+// to status requests (ReplyPacer) where it answers and the answer awaited
+// is not overdue, else by the LinkPacer, which times the link from the
+// kernel's refusals; with a PacingTrace, every pacing decision is noted.
+// Resizes, suspension and resumption repaint the whole screen, the picture
+// in the middle of a larger window; a window smaller than 80 x 25 shows a
+// notice until it is large enough, and offers to resize it where the
+// terminal may.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "console/core/backend.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/link_pacer.h"
+#include "console/terminal/pacing_trace.h"
 #include "console/core/real_clock.h"
 #include "console/terminal/reply_pacer.h"
 #include "console/terminal/renderer.h"
@@ -34,6 +37,8 @@ struct TerminalBackendOptions {
     RenderOptions render;
     // Called with every presented screen and the seconds since the start.
     std::function<void(const Screen&, double seconds)> recorder;
+    // Where the pacing decisions are noted (none: nowhere).
+    PacingTrace* trace = nullptr;
 };
 
 class TerminalBackend : public Backend {
@@ -66,8 +71,18 @@ private:
     void wait_events(std::optional<std::int64_t> deadline_ns);
     void handle_signals();
     // Sends the newest screen when the terminal has taken everything before
-    // it and the pacer lets it go.
+    // it and the pacer lets it go; a frame cut short goes on in pieces for
+    // as long as they may go.
     void send_frame();
+    // Sends a request alone when one is due (a frame held for an answer
+    // that nothing has asked for yet).
+    void ask_if_due();
+    // An answer came: the pacing learns from it and a held frame may go.
+    void take_answer();
+    // The monotonic time at which `tick` begins.
+    std::int64_t deadline_ns(std::int64_t tick) const;
+    // Notes a pacing decision in the trace, when there is one.
+    void trace(std::string_view what, const std::string& figures = {});
     // Whether a new frame may go: by the terminal's answers where it
     // answers, else by the pacer.
     bool may_send();
@@ -102,6 +117,9 @@ private:
     bool have_screen_ = false;
     bool stale_ = false;  // last_ differs from what was sent
     bool too_small_ = false;
+    bool refused_ = false;  // the kernel refused the last bytes
+    bool held_ = false;     // the last frame due was held back
+    bool overdue_ = false;  // the answer awaited was found overdue
     bool resize_asked_ = false;  // since the window last changed
     // Room for waiting output is not asked for before this (monotonic).
     std::int64_t retry_output_ns_ = 0;
