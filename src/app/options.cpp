@@ -37,6 +37,7 @@ bool color_choice(std::string_view name, std::optional<console::ColorMode>& mode
 // The presenter's options: --start-at, --passes (and the flag --kiosk).
 
 constexpr int max_passes = 1'000'000;
+constexpr int max_gif_plays = 65'536;  // the loop count is 16 bits, counting the plays after the first
 
 // Applies --start-at or --passes; returns an error text or "".
 std::string apply_presenter_value(Options& o, std::string_view name, const std::string& value) {
@@ -47,7 +48,8 @@ std::string apply_presenter_value(Options& o, std::string_view name, const std::
     } else {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_passes)
+        // 0 (a GIF that plays endlessly) is checked against the export later.
+        if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > max_passes)
             return "invalid number of passes '" + value + "' (a whole number from 1 to 1000000)";
         o.passes = n;
     }
@@ -58,11 +60,60 @@ bool is_presenter_value(std::string_view name) { return name == "--start-at" || 
 
 // What the presenter options ask of the others; returns an error text or "".
 std::string check_presenter_options(Options& o, bool keys_given) {
-    if (o.passes && !o.kiosk) return "option '--passes' works only with --kiosk";
+    const bool gif = o.export_kind == exporter::Kind::gif;
+    if (o.passes && !o.kiosk && !gif) return "option '--passes' works only with --kiosk or a .gif export";
+    if (o.passes && gif && *o.passes > max_gif_plays)
+        return "invalid number of plays '" + std::to_string(*o.passes) + "' for a GIF (0 for endlessly, or 1 to 65536)";
+    if (o.passes == 0 && !gif) return "invalid number of passes '0' (a whole number from 1 to 1000000)";
     // The SPACEBAR that starts a headless pass is pressed by the run ahead
     // to a later chapter, and a kiosk starts by itself: their headless runs
     // press no key unless told.
     if ((o.kiosk || o.start_at > 0) && !keys_given) o.script = {};
+    return {};
+}
+
+// The export's options: --export, --at, --scale. Returns an error text or "".
+std::string apply_export_value(Options& o, std::string_view name, const std::string& value) {
+    if (name == "--export") {
+        if (value.empty()) return "option '--export' needs a file name";
+        o.export_kind = exporter::kind_of(value);
+        if (!o.export_kind)
+            return "cannot tell the kind of file '" + value + "' from its name (the kinds: " + exporter::kinds_text() +
+                   ")";
+        o.export_path = value;
+    } else if (name == "--at") {
+        if (const auto chapter = chapter_named(value); chapter && value.find_first_not_of("0123456789") != std::string::npos) {
+            o.at_chapter = *chapter;
+        } else {
+            std::int64_t tick = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), tick);
+            if (ec != std::errc() || end != value.data() + value.size() || tick < 0)
+                return "invalid moment '" + value + "' for --at (a tick from 0, or a chapter's name: " + chapter_list() +
+                       ")";
+            o.at_tick = tick;
+        }
+    } else if (name == "--scale") {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_export_scale)
+            return "invalid scale '" + value + "' (a whole number from 1 to 4)";
+        o.scale = n;
+    }
+    return {};
+}
+
+bool is_export_value(std::string_view name) { return name == "--export" || name == "--at" || name == "--scale"; }
+
+// What the export's options ask of the others; returns an error text or "".
+std::string check_export_options(const Options& o) {
+    if (o.export_path.empty()) {
+        if (o.at_chapter || o.at_tick) return "option '--at' works only with --export FILE.png";
+        if (o.scale) return "option '--scale' works only with --export";
+        return {};
+    }
+    if (!o.record.empty()) return "options '--export' and '--record' cannot be used together";
+    if ((o.at_chapter || o.at_tick) && o.export_kind != exporter::Kind::png)
+        return "option '--at' works only with --export FILE.png";
     return {};
 }
 
@@ -91,13 +142,15 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
             return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
     } else if (is_presenter_value(name)) {
         return apply_presenter_value(o, name, value);
+    } else {
+        return apply_export_value(o, name, value);
     }
     return {};
 }
 
 bool takes_value(std::string_view name) {
     return name == "--directory" || name == "--speed" || name == "--record" || name == "--keys" || name == "--colors" ||
-           name == "--write-samples" || is_presenter_value(name);
+           name == "--write-samples" || is_presenter_value(name) || is_export_value(name);
 }
 
 // Applies a flag option; false when name is no flag.
@@ -194,14 +247,17 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (keys_given && !o.headless) {
-        r.error = "option '--keys' works only with --headless";
+    const bool exporting = !o.export_path.empty();
+    if (keys_given && !o.headless && !exporting) {
+        r.error = "option '--keys' works only with --headless or --export";
         return r;
     }
-    if (o.overwrite && o.record.empty()) {
-        r.error = "option '--overwrite' works only with --record";
+    if (o.overwrite && o.record.empty() && !exporting) {
+        r.error = "option '--overwrite' works only with --record or --export";
         return r;
     }
+    r.error = check_export_options(o);
+    if (!r.error.empty()) return r;
     if (!keys_given) o.script = parse_key_script(o.keys).script;
     r.error = check_presenter_options(o, keys_given);
     return r;
