@@ -185,7 +185,7 @@ VideoExport::VideoExport(OutputFile& file, const PassSummary& pass, VideoOptions
                                  "-movflags", "+faststart", "-f", "mp4"});
     else
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
-                                 "-cpu-used", "4", "-row-mt", "1", "-pix_fmt", "yuv420p", "-c:a", "libopus",
+                                 "-cpu-used", "5", "-row-mt", "1", "-tile-columns", "2", "-pix_fmt", "yuv420p", "-c:a", "libopus",
                                  "-b:a", "64k", "-c:s", "webvtt", "-f", "webm"});
     // The output is the temporary file's absolute path behind "file:", so
     // no name can be taken for an option or a protocol.
