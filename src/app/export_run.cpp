@@ -22,6 +22,9 @@
 namespace app {
 namespace {
 
+// Thrown at the first frame of the --until chapter: the export ends there.
+struct UntilReached {};
+
 // Runs the pass headless into a sink, chapters marked, progress shown.
 void run_pass(const Options& o, exporter::Sink& sink, const HeadlessSignals& signals,
               exporter::Progress* progress = nullptr) {
@@ -31,13 +34,18 @@ void run_pass(const Options& o, exporter::Sink& sink, const HeadlessSignals& sig
     backend.add_observer([&](const console::Screen& s, std::int64_t tick) {
         signals.check();
         if (const auto label = marks.begins()) {
+            if (o.until_chapter && *label == chapters[*o.until_chapter].label) throw UntilReached{};
             sink.chapter(tick, *label);
             if (progress) progress->chapter(*label);
         }
         if (progress) progress->at(tick);
         sink.frame(s, tick);
     });
-    shown.run();
+    try {
+        shown.run();
+    } catch (const UntilReached&) {
+        // The chapter that ends the export has begun.
+    }
     sink.finish(backend.now());
 }
 

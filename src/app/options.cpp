@@ -92,6 +92,10 @@ std::string apply_export_value(Options& o, std::string_view name, const std::str
                        ")";
             o.at_tick = tick;
         }
+    } else if (name == "--until") {
+        const auto chapter = chapter_named(value);
+        if (!chapter) return "unknown chapter '" + value + "' (chapters: " + chapter_list() + ")";
+        o.until_chapter = *chapter;
     } else if (name == "--scale") {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -102,18 +106,23 @@ std::string apply_export_value(Options& o, std::string_view name, const std::str
     return {};
 }
 
-bool is_export_value(std::string_view name) { return name == "--export" || name == "--at" || name == "--scale"; }
+bool is_export_value(std::string_view name) {
+    return name == "--export" || name == "--at" || name == "--scale" || name == "--until";
+}
 
 // What the export's options ask of the others; returns an error text or "".
 std::string check_export_options(const Options& o) {
     if (o.export_path.empty()) {
         if (o.at_chapter || o.at_tick) return "option '--at' works only with --export FILE.png";
         if (o.scale) return "option '--scale' works only with --export";
+        if (o.until_chapter) return "option '--until' works only with --export";
         return {};
     }
     if (!o.record.empty()) return "options '--export' and '--record' cannot be used together";
     if ((o.at_chapter || o.at_tick) && o.export_kind != exporter::Kind::png)
         return "option '--at' works only with --export FILE.png";
+    if (o.until_chapter && *o.until_chapter <= o.start_at)
+        return "option '--until' names a chapter before the one the export starts at";
     return {};
 }
 
@@ -297,10 +306,18 @@ std::string usage_text() {
            "      --speed FACTOR   run the tick clock FACTOR times faster (0.1 to 100)\n"
            "      --record FILE    also write the session to FILE (asciicast v2); FILE\n"
            "                       must be a new name or, with --overwrite, a regular file\n"
-           "      --overwrite      let --record replace an existing regular file\n"
+           "      --export FILE    make FILE from a headless pass, its kind by its name:\n"
+           "                       .gif (animated), .png (a still), .mp4 or .webm (video\n"
+           "                       with sound, chapters and subtitles, through ffmpeg)\n"
+           "      --at MOMENT      with a .png: the screen at a tick (a number) or the first\n"
+           "                       frame of a chapter (its name); default the last screen\n"
+           "      --scale N        export pixels N times larger, 1 to 4 (default 1; video 2)\n"
+           "      --until CHAPTER  end the export where that chapter begins\n"
+           "      --overwrite      let --record or --export replace an existing file\n"
            "      --headless       run without a terminal, on a virtual clock; with no\n"
            "                       --record, the recording goes to standard output\n"
-           "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
+           "      --keys SCRIPT    keys of a headless run or export: TICK:KEY,...\n"
+           "                       (default 0:SPACE)\n"
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"
            "                       truecolor when headless)\n"
            "      --bell           ring the terminal bell for the key click and for\n"
@@ -311,7 +328,8 @@ std::string usage_text() {
            "      --kiosk          run unattended: the first screen goes on after 10 s,\n"
            "                       the run-again prompt answers R after 15 s; keys work\n"
            "                       as usual (headless: no key unless --keys gives one)\n"
-           "      --passes N       with --kiosk: end after N passes (headless: 1)\n"
+           "      --passes N       with --kiosk: end after N passes (headless: 1); with a\n"
+           "                       .gif export: it plays N times (0: endlessly)\n"
            "      --write-samples DIR  write the built-in weeks into DIR as files (never\n"
            "                       over existing ones) and exit\n"
            "  -h, --help           show this help and exit\n"

@@ -41,6 +41,7 @@ struct Options {
     std::optional<std::size_t> at_chapter;      // --at CHAPTER: a still of the chapter's first frame
     std::optional<std::int64_t> at_tick;        // --at TICK: a still of the screen at that tick
     std::optional<int> scale;                   // --scale: 1 to 4 (default by kind)
+    std::optional<std::size_t> until_chapter;   // --until CHAPTER: the export ends where it begins
 };
 
 inline constexpr int max_export_scale = 4;
