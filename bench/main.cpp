@@ -38,6 +38,7 @@ struct Settings {
     std::string static_binary = DP_STATIC_BINARY;  // `make dist`'s static executable, when there
     int static_starts = 100;      // start-ups of each build, by turns
     bool links_only = false;      // only the passes on slow links
+    bool exports_only = false;    // only the exports of a pass
     std::string before_binary;    // another build whose slow-link passes stand beside ours
 };
 
@@ -63,11 +64,12 @@ Settings parse(int argc, char** argv) {
         else if (a == "--memory-passes" && i + 1 < argc) s.memory_passes = std::atoi(argv[++i]);
         else if (a == "--static" && i + 1 < argc) s.static_binary = argv[++i];
         else if (a == "--links-only") s.links_only = true;
+        else if (a == "--exports-only") s.exports_only = true;
         else if (a == "--before" && i + 1 < argc) s.before_binary = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: dutyplanner-bench [--quick] [--memory-passes N] [--static EXECUTABLE] [--links-only]"
-                         " [--before EXECUTABLE]\n");
+                         " [--exports-only] [--before EXECUTABLE]\n");
             std::exit(2);
         }
     }
@@ -97,6 +99,58 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "output volume of a pass ...\n");
     const bench::VolumeResult v = bench::measure_output_volume(1);
     const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
+
+    // 8. Exports of a whole pass: the GIF at scale 1 beside the pass's
+    // recording, and the video (where ffmpeg is).
+    const std::string cast = (std::filesystem::temp_directory_path() / "dutyplanner-bench.cast").string();
+    auto export_rows = [&]() {
+        std::fprintf(stderr, "exports of a whole pass ...\n");
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string gif = (dir / "dutyplanner-bench.gif").string();
+        const bench::ChildRun gif_run = bench::run_child({DP_DEMO_BINARY, "--export", gif, "--overwrite"});
+        const bench::ChildRun cast_run = bench::run_child({DP_DEMO_BINARY, "--headless", "--overwrite", "--record", cast});
+        if (gif_run.status == 0 && std::filesystem::exists(gif)) {
+            const auto gif_bytes = static_cast<double>(std::filesystem::file_size(gif));
+            const auto cast_bytes = static_cast<double>(std::filesystem::file_size(cast));
+            rows.push_back({"GIF of a whole pass, 720 x 400", fixed(gif_bytes / 1e6, 3) + " MB", "< 1 MB",
+                            "the pass's asciicast " + fixed(cast_bytes / 1e6, 3) + " MB", ratio(gif_bytes, cast_bytes),
+                            verdict(gif_bytes < 1e6)});
+            rows.push_back({"Time to write the whole pass's GIF", secs(gif_run.seconds), "< 2 s",
+                            "its asciicast " + secs(cast_run.seconds), ratio(gif_run.seconds, cast_run.seconds),
+                            verdict(gif_run.seconds < 2)});
+            rows.push_back({"Peak memory writing the GIF (ru_maxrss)",
+                            fixed(static_cast<double>(gif_run.max_rss_kb) / 1024, 2) + " MB", "< 64 MB",
+                            "its asciicast " + fixed(static_cast<double>(cast_run.max_rss_kb) / 1024, 2) + " MB",
+                            ratio(static_cast<double>(gif_run.max_rss_kb), static_cast<double>(cast_run.max_rss_kb)),
+                            verdict(gif_run.max_rss_kb < 64 * 1024)});
+        } else {
+            rows.push_back({"GIF of a whole pass", "failed (status " + std::to_string(gif_run.status) + ")", "< 1 MB", "",
+                            "-", verdict(false)});
+        }
+        std::filesystem::remove(gif);
+        if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+            const std::string mp4 = (dir / "dutyplanner-bench.mp4").string();
+            const bench::ChildRun mp4_run = bench::run_child({DP_DEMO_BINARY, "--export", mp4, "--overwrite"});
+            const double mp4_bytes =
+                std::filesystem::exists(mp4) ? static_cast<double>(std::filesystem::file_size(mp4)) : 0;
+            rows.push_back({"Video of a whole pass, 1440 x 800 H.264 at 36.4 frames/s: time to encode",
+                            mp4_run.status == 0 ? secs(mp4_run.seconds) : "failed", "",
+                            "the pass itself " + secs(pass_seconds), ratio(mp4_run.seconds, pass_seconds), "info"});
+            rows.push_back({"... its size, and the peak memory of the program or ffmpeg",
+                            fixed(mp4_bytes / 1e6, 2) + " MB, " +
+                                fixed(static_cast<double>(mp4_run.max_rss_kb) / 1024, 1) + " MB",
+                            "", "the GIF's time " + secs(gif_run.seconds), "-", "info"});
+            std::filesystem::remove(mp4);
+        } else {
+            std::fprintf(stderr, "ffmpeg not found (Debian package ffmpeg): the video export is not measured\n");
+        }
+    };
+    if (set.exports_only) {
+        export_rows();
+        bench::print_table(rows, stdout);
+        std::filesystem::remove(cast);
+        return 0;
+    }
 
     if (!set.links_only) {
         // 1. Pacing in this process: sleep, render and write to a pseudo-terminal.
@@ -203,7 +257,6 @@ int main(int argc, char** argv) {
 
     // 5. The headless recording, buffered beside written event by event.
     std::fprintf(stderr, "headless recordings ...\n");
-    const std::string cast = (std::filesystem::temp_directory_path() / "dutyplanner-bench.cast").string();
     const bench::RecordingTimes hundred = bench::headless_recording_ms(100, set.recording_runs, v.pass_ticks, cast);
     const bench::RecordingTimes one = bench::headless_recording_ms(1, set.pass_runs, v.pass_ticks, cast);
     const double hundred_ratio = hundred.buffered_ms.median / hundred.each_event_ms.median;
@@ -278,6 +331,7 @@ int main(int argc, char** argv) {
                      set.static_binary.c_str());
     }
 
+    export_rows();
     bench::print_table(rows, stdout);
     std::filesystem::remove(cast);
     std::filesystem::remove(frame_file);
