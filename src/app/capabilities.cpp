@@ -61,6 +61,10 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
     // rather than the background in force, unless told otherwise.
     const bool gnu_screen = env.term && env.term->rfind("screen", 0) == 0 && !env.in_tmux;
     choice.render.erase_fills = !gnu_screen;
+    // xterm's window operations: where TERM names an xterm-like terminal
+    // (xterm takes them with allowWindowOps; others ignore them unharmed),
+    // never through tmux, which keeps the window's size its own.
+    choice.setup.window_ops = env.term && env.term->rfind("xterm", 0) == 0 && !env.in_tmux;
     choice.render.glyphs = env.utf8_locale ? console::GlyphMode::utf8 : console::GlyphMode::ascii;
     if (colors) {
         choice.render.colors = *colors;

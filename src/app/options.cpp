@@ -7,6 +7,7 @@
 
 #include "app/chapters.h"
 #include "app/key_script_parser.h"
+#include "app/printable.h"
 #include "app/week_location.h"
 
 namespace app {
@@ -43,14 +44,14 @@ constexpr int max_gif_plays = 65'536;  // the loop count is 16 bits, counting th
 std::string apply_presenter_value(Options& o, std::string_view name, const std::string& value) {
     if (name == "--start-at") {
         const auto chapter = chapter_named(value);
-        if (!chapter) return "unknown chapter '" + value + "' (chapters: " + chapter_list() + ")";
+        if (!chapter) return "unknown chapter " + quoted(value) + " (chapters: " + chapter_list() + ")";
         o.start_at = *chapter;
     } else {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         // 0 (a GIF that plays endlessly) is checked against the export later.
         if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > max_passes)
-            return "invalid number of passes '" + value + "' (a whole number from 1 to 1000000)";
+            return "invalid number of passes " + quoted(value) + " (a whole number from 1 to 1000000)";
         o.passes = n;
     }
     return {};
@@ -78,7 +79,7 @@ std::string apply_export_value(Options& o, std::string_view name, const std::str
         if (value.empty()) return "option '--export' needs a file name";
         o.export_kind = exporter::kind_of(value);
         if (!o.export_kind)
-            return "cannot tell the kind of file '" + value + "' from its name (the kinds: " + exporter::kinds_text() +
+            return "cannot tell the kind of file " + quoted(value) + " from its name (the kinds: " + exporter::kinds_text() +
                    ")";
         o.export_path = value;
     } else if (name == "--at") {
@@ -88,19 +89,19 @@ std::string apply_export_value(Options& o, std::string_view name, const std::str
             std::int64_t tick = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), tick);
             if (ec != std::errc() || end != value.data() + value.size() || tick < 0)
-                return "invalid moment '" + value + "' for --at (a tick from 0, or a chapter's name: " + chapter_list() +
+                return "invalid moment " + quoted(value) + " for --at (a tick from 0, or a chapter's name: " + chapter_list() +
                        ")";
             o.at_tick = tick;
         }
     } else if (name == "--until") {
         const auto chapter = chapter_named(value);
-        if (!chapter) return "unknown chapter '" + value + "' (chapters: " + chapter_list() + ")";
+        if (!chapter) return "unknown chapter " + quoted(value) + " (chapters: " + chapter_list() + ")";
         o.until_chapter = *chapter;
     } else if (name == "--scale") {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_export_scale)
-            return "invalid scale '" + value + "' (a whole number from 1 to 4)";
+            return "invalid scale " + quoted(value) + " (a whole number from 1 to 4)";
         o.scale = n;
     }
     return {};
@@ -133,7 +134,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         o.directory = value;
     } else if (name == "--speed") {
         const auto speed = parse_speed(value);
-        if (!speed) return "invalid speed '" + value + "' (a number from 0.1 to 100)";
+        if (!speed) return "invalid speed " + quoted(value) + " (a number from 0.1 to 100)";
         o.speed = *speed;
     } else if (name == "--record") {
         if (value.empty()) return "option '--record' needs a file name";
@@ -148,7 +149,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         o.write_samples = value;
     } else if (name == "--colors") {
         if (!color_choice(value, o.colors))
-            return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
+            return "invalid color mode " + quoted(value) + " (auto, none, 16, 256 or truecolor)";
     } else if (is_presenter_value(name)) {
         return apply_presenter_value(o, name, value);
     } else {
@@ -205,7 +206,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options_end || arg.size() < 2 || arg[0] != '-') {
-            r.error = "unexpected argument '" + arg + "'";
+            r.error = "unexpected argument " + quoted(arg);
             return r;
         }
         if (arg == "--") {
@@ -232,13 +233,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             name = "--help";
             shown = arg.substr(0, 2);
         } else {
-            r.error = "unknown option '" + arg.substr(0, 2) + "'";
+            r.error = "unknown option " + quoted(arg.substr(0, 2));
             return r;
         }
         if (takes_value(name)) {
             if (!value) {
                 if (i + 1 >= args.size()) {
-                    r.error = "option '" + shown + "' needs a value";
+                    r.error = "option " + quoted(shown) + " needs a value";
                     return r;
                 }
                 value = args[++i];
@@ -248,11 +249,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (name == "--keys") keys_given = true;
         } else if (apply_flag(o, name)) {
             if (value) {
-                r.error = "option '" + name + "' takes no value";
+                r.error = "option " + quoted(name) + " takes no value";
                 return r;
             }
         } else {
-            r.error = "unknown option '" + name + "'";
+            r.error = "unknown option " + quoted(name);
             return r;
         }
     }

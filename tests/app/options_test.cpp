@@ -145,6 +145,16 @@ TEST(Options, RefusedWithAMessage) {
         {{"--export", "a.gif", "--start-at", "analysis", "--until", "grid"},
          "option '--until' names a chapter before the one the export starts at"},
         {{"--until", "grid"}, "option '--until' works only with --export"},
+        {{"--export", "a\x1b[2J.txt"},
+         "cannot tell the kind of file 'a\\e[2J.txt' from its name (the kinds: .gif, .png, .mp4 or .webm)"},
+        // Values are shown with their control characters escaped: a value
+        // can neither steer the terminal nor break the line.
+        {{"--start-at", "\x1b[2J\x1b]0;owned\a"}, "unknown chapter '\\e[2J\\e]0;owned\\x07' " + chapters},
+        {{"--speed", "1\n2\r\t\x7f"}, "invalid speed '1\\n2\\r\\t\\x7f' (a number from 0.1 to 100)"},
+        {{"--colors", "\xc2\x9b" "31m\xff"}, "invalid color mode '\\xc2\\x9b31m\\xff' (auto, none, 16, 256 or truecolor)"},
+        {{"--colors", "\xc3\xa9t\xc3\xa9"}, "invalid color mode '\xc3\xa9t\xc3\xa9' (auto, none, 16, 256 or truecolor)"},
+        {{"--fr\x1b[31m"}, "unknown option '--fr\\e[31m'"},
+        {{"\x1b[H"}, "unexpected argument '\\e[H'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(app::parse_options(c.args).error, c.message) << joined(c.args);
@@ -199,7 +209,7 @@ TEST(KeyScriptParser, MalformedScriptsAreRefused) {
         {"0:F0", "unknown key in key script item '0:F0'"},
         {"0:F01", "unknown key in key script item '0:F01'"},
         {"0:TAB", "unknown key in key script item '0:TAB'"},
-        {"0:\t", "unknown key in key script item '0:\t'"},
+        {"0:\t", "unknown key in key script item '0:\\t'"},
         {"0:\xc3\xa9", "unknown key in key script item '0:\xc3\xa9'"},
     };
     for (const auto& [script, message] : cases) EXPECT_EQ(app::parse_key_script(script).error, message) << script;
@@ -239,6 +249,13 @@ TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
 
     const auto xterm_choice = app::choose_terminal({"xterm", {}, {}, true}, {});
     EXPECT_TRUE(xterm_choice.setup.alternate_screen);
+    // The offer to resize a small window: xterm-like terminals, never
+    // through tmux, which keeps the window's size.
+    EXPECT_TRUE(xterm_choice.setup.window_ops);
+    EXPECT_TRUE(app::choose_terminal({"xterm-256color", {}, {}, true}, {}).setup.window_ops);
+    EXPECT_FALSE(app::choose_terminal({"xterm-256color", {}, {}, true, true}, {}).setup.window_ops);
+    EXPECT_FALSE(app::choose_terminal({"screen-256color", {}, {}, true}, {}).setup.window_ops);
+    EXPECT_FALSE(linux_choice.setup.window_ops);
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
     EXPECT_TRUE(xterm_choice.render.bright_backgrounds);
 
