@@ -55,6 +55,11 @@ test: build
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
+	@# The comparison for the GIF export: svg-term-cli (npm, pinned), into build-bench only.
+	@if command -v npm >/dev/null && [ ! -x build-bench/node/node_modules/.bin/svg-term ]; then \
+	  npm install --prefix build-bench/node --no-audit --no-fund --loglevel=error svg-term-cli@2.1.1 \
+	    || echo "svg-term-cli not installed: its comparison is skipped"; \
+	fi
 	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
 	@if command -v emcmake >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null \
 	    && [ -d build-web/node/node_modules/puppeteer-core ]; then \

@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
         const std::string gif = (dir / "dutyplanner-bench.gif").string();
         const bench::ChildRun gif_run = bench::run_child({DP_DEMO_BINARY, "--export", gif, "--overwrite"});
         const bench::ChildRun cast_run = bench::run_child({DP_DEMO_BINARY, "--headless", "--overwrite", "--record", cast});
+        double gif_bytes = 0;
         if (gif_run.status == 0 && std::filesystem::exists(gif)) {
-            const auto gif_bytes = static_cast<double>(std::filesystem::file_size(gif));
+            gif_bytes = static_cast<double>(std::filesystem::file_size(gif));
             const auto cast_bytes = static_cast<double>(std::filesystem::file_size(cast));
             rows.push_back({"GIF of a whole pass, 720 x 400", fixed(gif_bytes / 1e6, 3) + " MB", "< 1 MB",
                             "the pass's asciicast " + fixed(cast_bytes / 1e6, 3) + " MB", ratio(gif_bytes, cast_bytes),
@@ -128,6 +129,28 @@ int main(int argc, char** argv) {
                             "-", verdict(false)});
         }
         std::filesystem::remove(gif);
+        // The same pass's recording converted by the npm package svg-term-cli
+        // (make bench installs it into build-bench/node where npm is).
+        if (std::filesystem::exists(DP_SVG_TERM)) {
+            std::fprintf(stderr, "the recording converted by svg-term-cli (minutes) ...\n");
+            const std::string svg = (dir / "dutyplanner-bench.svg").string();
+            const bench::ChildRun svg_run = bench::run_child({DP_SVG_TERM, "--in", cast, "--out", svg});
+            const double svg_bytes =
+                std::filesystem::exists(svg) ? static_cast<double>(std::filesystem::file_size(svg)) : 0;
+            const std::string how = svg_run.status == 0 ? "" : " (failed, status " + std::to_string(svg_run.status) + ")";
+            rows.push_back({"... the same pass's asciicast converted by svg-term-cli: size" + how,
+                            fixed(svg_bytes / 1e6, 3) + " MB", "", "our GIF", ratio(svg_bytes, gif_bytes), "info"});
+            rows.push_back({"... its time", secs(svg_run.seconds), "", "our GIF " + secs(gif_run.seconds),
+                            ratio(svg_run.seconds, gif_run.seconds, 0), "info"});
+            rows.push_back({"... its peak memory (ru_maxrss)",
+                            fixed(static_cast<double>(svg_run.max_rss_kb) / 1024, 1) + " MB", "",
+                            "our GIF " + fixed(static_cast<double>(gif_run.max_rss_kb) / 1024, 2) + " MB",
+                            ratio(static_cast<double>(svg_run.max_rss_kb), static_cast<double>(gif_run.max_rss_kb), 0),
+                            "info"});
+            std::filesystem::remove(svg);
+        } else {
+            std::fprintf(stderr, "svg-term-cli not in build-bench/node (npm): the comparison is not made\n");
+        }
         if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
             const std::string mp4 = (dir / "dutyplanner-bench.mp4").string();
             const bench::ChildRun mp4_run = bench::run_child({DP_DEMO_BINARY, "--export", mp4, "--overwrite"});
