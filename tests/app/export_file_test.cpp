@@ -93,6 +93,20 @@ TEST(ExportFile, AnUnwritableDirectoryOrAFullDiskLeavesNoPartialFile) {
     EXPECT_EQ(entries(dir.path()), 0u) << "the partial file was removed";
 }
 
+TEST(ExportFile, AFailedEncodeReportsFfmpegsLastWordsAndLeavesNothing) {
+    // An ffmpeg that complains and stops reading, as one out of disk space does.
+    dptest::TempDir bin;
+    bin.write("ffmpeg", "#!/bin/sh\necho 'first line' >&2\necho 'Conversion failed!' >&2\nexit 1\n");
+    ASSERT_EQ(chmod((bin.path() + "/ffmpeg").c_str(), 0755), 0);
+    dptest::TempDir dir;
+    std::vector<std::string> argv = {"/usr/bin/env", "PATH=" + bin.path(), "TMPDIR=" + dir.path()};
+    for (const auto& a : demo_argv({"--export", dir.path() + "/a.webm", "--start-at", "contact"})) argv.push_back(a);
+    const auto r = dptest::run_process(argv);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dutyplanner-demo: cannot write " + dir.path() + "/a.webm: ffmpeg failed: Conversion failed!\n");
+    EXPECT_EQ(entries(dir.path()), 0u) << "neither the partial file nor the temporary directory is left";
+}
+
 TEST(ExportFile, AVideoWithoutFfmpegNamesThePackage) {
     dptest::TempDir dir;
     const auto r = dptest::run_process(
