@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -19,7 +20,7 @@ bool contains(const std::optional<std::string>& s, const char* part) {
 }
 
 // Whether a codeset name is UTF-8, however it is spelt.
-bool is_utf8(std::string codeset) {
+bool is_utf8(std::string_view codeset) {
     std::string plain;
     for (char c : codeset)
         if (c != '-' && c != '_') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

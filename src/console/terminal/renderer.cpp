@@ -328,7 +328,7 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
 }
 
 void Renderer::render_row(std::string& out, const Screen& screen, int row, bool repaint) {
-    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+    const std::size_t base = static_cast<std::size_t>(row - 1) * Screen::cols;
     const auto& now = screen.cells();
     auto at = [&](int col) -> const Cell& { return now[base + static_cast<std::size_t>(col - 1)]; };
     auto changed = [&](int col) { return repaint || !(cells_[base + static_cast<std::size_t>(col - 1)] == at(col)); };
@@ -413,7 +413,7 @@ std::string Renderer::render(const Screen& screen, std::size_t budget) {
     }
     const auto& now = screen.cells();
     for (int row = 1; row <= Screen::rows; ++row) {
-        const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+        const std::size_t base = static_cast<std::size_t>(row - 1) * Screen::cols;
         // Most presents change a cell or two: unchanged rows are passed over
         // whole, compared as bytes (a cell is two bytes, no padding).
         if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;
