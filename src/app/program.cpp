@@ -212,10 +212,11 @@ int run_program(const Options& options) {
         if (!o.export_path.empty()) o.export_absolute = std::filesystem::absolute(o.export_path).string();
         if (!o.directory.empty() && !enter_directory(o.directory)) return exit_error;
         if (!use_week_location(o)) return exit_error;
+        // An export runs headless into its file.
+        if (!o.export_path.empty()) return run_export(o);
         // The program's one choice of backend: headless (a virtual clock and
         // the key script) or the terminal. The page's program, web_main.cpp,
         // always runs on the browser backend.
-        if (!o.export_path.empty()) return run_export(o);
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {
         report_error(e.what());
