@@ -9,7 +9,7 @@ WEB_BENCH_ARGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDP_WERROR=$(WERROR) -DDP_SANITIZE=$(SANITIZE)
 
-.PHONY: all configure build demo test bench fuzz web dist clean
+.PHONY: all configure build demo test bench fuzz web dist media clean
 
 all: build
 
@@ -22,7 +22,8 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
   $(shell command -v emcmake 2>/dev/null) $(shell command -v chromium 2>/dev/null) $(shell command -v node 2>/dev/null) \
   $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
-  $(shell command -v lintian 2>/dev/null) \
+  $(shell command -v lintian 2>/dev/null) $(shell command -v ffmpeg 2>/dev/null) $(shell command -v ffprobe 2>/dev/null) \
+  $(wildcard /usr/lib/python3/dist-packages/PIL/__init__.py) \
   $(wildcard build-web/node/node_modules/puppeteer-core/package.json) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
@@ -32,6 +33,16 @@ configure:
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The README's pictures, made by the program itself: the GIF of the
+# opening (the notice screen for 3 s, then the introduction, endlessly
+# looped) and the two screenshots.
+media: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dutyplanner-demo
+	mkdir -p docs/media
+	./$(BUILD)/dutyplanner-demo -C data --export docs/media/opening.gif --overwrite \
+	  --keys 55:SPACE --until loading --passes 0
+	tools/make_screenshots.sh
 
 # The program alone, not the tests.
 demo: configure
@@ -44,6 +55,11 @@ test: build
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_BENCH=ON -DDP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
+	@# The comparison for the GIF export: svg-term-cli (npm, pinned), into build-bench only.
+	@if command -v npm >/dev/null && [ ! -x build-bench/node/node_modules/.bin/svg-term ]; then \
+	  npm install --prefix build-bench/node --no-audit --no-fund --loglevel=error svg-term-cli@2.1.1 \
+	    || echo "svg-term-cli not installed: its comparison is skipped"; \
+	fi
 	./build-bench/bench/dutyplanner-bench $(BENCH_ARGS)
 	@if command -v emcmake >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null \
 	    && [ -d build-web/node/node_modules/puppeteer-core ]; then \

@@ -43,6 +43,7 @@ struct Settings {
     double model_seconds = 1e9;   // their window after the SPACEBAR (default: a whole pass)
     std::string model;            // only the models whose names hold this
     std::string trace_dir;        // where their programs write their pacing traces
+    bool exports_only = false;    // only the exports of a pass
     std::string before_binary;    // another build whose slow-link passes stand beside ours
 };
 
@@ -68,6 +69,7 @@ Settings parse(int argc, char** argv) {
         else if (a == "--memory-passes" && i + 1 < argc) s.memory_passes = std::atoi(argv[++i]);
         else if (a == "--static" && i + 1 < argc) s.static_binary = argv[++i];
         else if (a == "--links-only") s.links_only = true;
+        else if (a == "--exports-only") s.exports_only = true;
         else if (a == "--before" && i + 1 < argc) s.before_binary = argv[++i];
         else if (a == "--models-only") s.models_only = true;
         else if (a == "--model-seconds" && i + 1 < argc) s.model_seconds = std::atof(argv[++i]);
@@ -76,7 +78,7 @@ Settings parse(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: dutyplanner-bench [--quick] [--memory-passes N] [--static EXECUTABLE] [--links-only]"
-                         " [--before EXECUTABLE]"
+                         " [--exports-only] [--before EXECUTABLE]"
                          " [--models-only] [--model-seconds S] [--model NAME] [--trace-dir DIR]\n");
             std::exit(2);
         }
@@ -107,6 +109,81 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "output volume of a pass ...\n");
     const bench::VolumeResult v = bench::measure_output_volume(1);
     const double pass_seconds = static_cast<double>(v.pass_ticks) / 18.2;
+
+    // 8. Exports of a whole pass: the GIF at scale 1 beside the pass's
+    // recording, and the video (where ffmpeg is).
+    const std::string cast = (std::filesystem::temp_directory_path() / "dutyplanner-bench.cast").string();
+    auto export_rows = [&]() {
+        std::fprintf(stderr, "exports of a whole pass ...\n");
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string gif = (dir / "dutyplanner-bench.gif").string();
+        const bench::ChildRun gif_run = bench::run_child({DP_DEMO_BINARY, "--export", gif, "--overwrite"});
+        const bench::ChildRun cast_run = bench::run_child({DP_DEMO_BINARY, "--headless", "--overwrite", "--record", cast});
+        double gif_bytes = 0;
+        if (gif_run.status == 0 && std::filesystem::exists(gif)) {
+            gif_bytes = static_cast<double>(std::filesystem::file_size(gif));
+            const auto cast_bytes = static_cast<double>(std::filesystem::file_size(cast));
+            rows.push_back({"GIF of a whole pass, 720 x 400", fixed(gif_bytes / 1e6, 3) + " MB", "< 1 MB",
+                            "the pass's asciicast " + fixed(cast_bytes / 1e6, 3) + " MB", ratio(gif_bytes, cast_bytes),
+                            verdict(gif_bytes < 1e6)});
+            rows.push_back({"Time to write the whole pass's GIF", secs(gif_run.seconds), "< 2 s",
+                            "its asciicast " + secs(cast_run.seconds), ratio(gif_run.seconds, cast_run.seconds),
+                            verdict(gif_run.seconds < 2)});
+            rows.push_back({"Peak memory writing the GIF (ru_maxrss)",
+                            fixed(static_cast<double>(gif_run.max_rss_kb) / 1024, 2) + " MB", "< 64 MB",
+                            "its asciicast " + fixed(static_cast<double>(cast_run.max_rss_kb) / 1024, 2) + " MB",
+                            ratio(static_cast<double>(gif_run.max_rss_kb), static_cast<double>(cast_run.max_rss_kb)),
+                            verdict(gif_run.max_rss_kb < 64 * 1024)});
+        } else {
+            rows.push_back({"GIF of a whole pass", "failed (status " + std::to_string(gif_run.status) + ")", "< 1 MB", "",
+                            "-", verdict(false)});
+        }
+        std::filesystem::remove(gif);
+        // The same pass's recording converted by the npm package svg-term-cli
+        // (make bench installs it into build-bench/node where npm is).
+        if (std::filesystem::exists(DP_SVG_TERM)) {
+            std::fprintf(stderr, "the recording converted by svg-term-cli (minutes) ...\n");
+            const std::string svg = (dir / "dutyplanner-bench.svg").string();
+            const bench::ChildRun svg_run = bench::run_child({DP_SVG_TERM, "--in", cast, "--out", svg});
+            const double svg_bytes =
+                std::filesystem::exists(svg) ? static_cast<double>(std::filesystem::file_size(svg)) : 0;
+            const std::string how = svg_run.status == 0 ? "" : " (failed, status " + std::to_string(svg_run.status) + ")";
+            rows.push_back({"... the same pass's asciicast converted by svg-term-cli: size" + how,
+                            fixed(svg_bytes / 1e6, 3) + " MB", "", "our GIF", ratio(svg_bytes, gif_bytes), "info"});
+            rows.push_back({"... its time", secs(svg_run.seconds), "", "our GIF " + secs(gif_run.seconds),
+                            ratio(svg_run.seconds, gif_run.seconds, 0), "info"});
+            rows.push_back({"... its peak memory (ru_maxrss)",
+                            fixed(static_cast<double>(svg_run.max_rss_kb) / 1024, 1) + " MB", "",
+                            "our GIF " + fixed(static_cast<double>(gif_run.max_rss_kb) / 1024, 2) + " MB",
+                            ratio(static_cast<double>(svg_run.max_rss_kb), static_cast<double>(gif_run.max_rss_kb), 0),
+                            "info"});
+            std::filesystem::remove(svg);
+        } else {
+            std::fprintf(stderr, "svg-term-cli not in build-bench/node (npm): the comparison is not made\n");
+        }
+        if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+            const std::string mp4 = (dir / "dutyplanner-bench.mp4").string();
+            const bench::ChildRun mp4_run = bench::run_child({DP_DEMO_BINARY, "--export", mp4, "--overwrite"});
+            const double mp4_bytes =
+                std::filesystem::exists(mp4) ? static_cast<double>(std::filesystem::file_size(mp4)) : 0;
+            rows.push_back({"Video of a whole pass, 1440 x 800 H.264 at 36.4 frames/s: time to encode",
+                            mp4_run.status == 0 ? secs(mp4_run.seconds) : "failed", "",
+                            "the pass itself " + secs(pass_seconds), ratio(mp4_run.seconds, pass_seconds), "info"});
+            rows.push_back({"... its size, and the peak memory of the program or ffmpeg",
+                            fixed(mp4_bytes / 1e6, 2) + " MB, " +
+                                fixed(static_cast<double>(mp4_run.max_rss_kb) / 1024, 1) + " MB",
+                            "", "the GIF's time " + secs(gif_run.seconds), "-", "info"});
+            std::filesystem::remove(mp4);
+        } else {
+            std::fprintf(stderr, "ffmpeg not found (Debian package ffmpeg): the video export is not measured\n");
+        }
+    };
+    if (set.exports_only) {
+        export_rows();
+        bench::print_table(rows, stdout);
+        std::filesystem::remove(cast);
+        return 0;
+    }
 
     // 0. Simulated links: latency, jitter, stalls, a terminal that stops answering.
     std::fprintf(stderr, "passes behind simulated links at speeds 1 and 10%s ...\n",
@@ -253,7 +330,6 @@ int main(int argc, char** argv) {
 
     // 5. The headless recording, buffered beside written event by event.
     std::fprintf(stderr, "headless recordings ...\n");
-    const std::string cast = (std::filesystem::temp_directory_path() / "dutyplanner-bench.cast").string();
     const bench::RecordingTimes hundred = bench::headless_recording_ms(100, set.recording_runs, v.pass_ticks, cast);
     const bench::RecordingTimes one = bench::headless_recording_ms(1, set.pass_runs, v.pass_ticks, cast);
     const double hundred_ratio = hundred.buffered_ms.median / hundred.each_event_ms.median;
@@ -328,6 +404,7 @@ int main(int argc, char** argv) {
                      set.static_binary.c_str());
     }
 
+    export_rows();
     bench::print_table(rows, stdout);
     std::filesystem::remove(cast);
     std::filesystem::remove(frame_file);

@@ -65,9 +65,14 @@ std::optional<FoundFrame> find_frame(const FrameQuery& query, stage::Scene first
     script.add(0, " ");
     console::HeadlessBackend backend(std::move(script));
     int seen = 0;
+    std::optional<FoundFrame> last;  // for at_tick: the last frame by then
     backend.add_observer([&](const Screen& screen, std::int64_t tick) {
-        if (frame_matches(query, screen, tick) && ++seen == query.nth)
+        if (query.at_tick) {
+            if (tick > *query.at_tick && last) throw FrameFound{*last};
+            if (tick <= *query.at_tick) last = FoundFrame{screen, tick};
+        } else if (frame_matches(query, screen, tick) && ++seen == query.nth) {
             throw FrameFound{FoundFrame{screen, tick}};
+        }
     });
     console::Console con(backend);
     stage::Demo demo(con);
@@ -79,7 +84,7 @@ std::optional<FoundFrame> find_frame(const FrameQuery& query, stage::Scene first
     } catch (const console::ScriptExhausted&) {
         // The run waited for a key after its last scripted one: it is over.
     }
-    return std::nullopt;
+    return last;
 }
 
 std::string dump_text(const Screen& screen) {
@@ -121,6 +126,9 @@ ParseResult parse_args(const std::vector<std::string>& args) {
             options.query.after_tick = parse_int(args[++i], std::numeric_limits<std::int64_t>::min(),
                                                  std::numeric_limits<std::int64_t>::max());
             if (!options.query.after_tick) return fail("--after-tick wants a whole number: " + args[i]);
+        } else if (arg == "--at-tick" && values(1)) {
+            options.query.at_tick = parse_int(args[++i], std::int64_t{0}, std::numeric_limits<std::int64_t>::max());
+            if (!options.query.at_tick) return fail("--at-tick wants a whole number from 0: " + args[i]);
         } else if ((arg == "--when-text" && values(3)) || (arg == "--when-row-contains" && values(2))) {
             const bool anywhere = arg == "--when-row-contains";
             TextCondition condition;

@@ -29,6 +29,9 @@ struct FrameQuery {
     std::vector<TextCondition> texts;
     int nth = 1;
     std::optional<std::int64_t> after_tick;
+    // Instead: the last frame presented at or before this tick (the screen
+    // shown at that tick).
+    std::optional<std::int64_t> at_tick;
 };
 
 // A frame that matched and the tick at which it was presented.
@@ -72,10 +75,12 @@ ParseResult parse_args(const std::vector<std::string>& args);
 inline constexpr const char* usage_text =
     "usage: screen_dump [-C DIR] [-o FILE] [--tick-only] [--nth N] [--after-tick T]\n"
     "                   (--when-text ROW COL TEXT | --when-row-contains ROW TEXT)...\n"
+    "       screen_dump [-C DIR] [-o FILE] [--tick-only] --at-tick T\n"
     "Runs the demonstration headless in DIR (SPACEBAR at tick 0) and writes the\n"
     "N-th presented frame (default 1) that shows every TEXT, presented after\n"
     "tick T, as a text dump to FILE (default: standard output).\n"
-    "--tick-only prints that frame's tick instead of the dump.\n"
+    "--tick-only prints that frame's tick instead of the dump. --at-tick T takes the\n"
+    "screen shown at tick T (the last frame presented by then) instead.\n"
     "Exit status: 0 written, 1 no such frame before the run ended, 2 error.\n";
 
 }  // namespace screen_dump

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Makes the README's screenshots from a headless run of the demonstration:
-# builds screen_dump into build-tools, dumps two moments of the run on the
-# sample weeks in data/ and turns each dump into a PNG in docs/screenshots.
-# Needs cmake, ninja, a C++20 compiler, python3 and GNU Unifont (Debian:
-# apt-get install -y unifont). SCALE=2 makes pictures twice the size.
+# Makes the README's screenshots with the program itself: builds the
+# program and screen_dump into build-tools, finds two moments of a
+# headless run on the sample weeks in data/ with screen_dump and exports
+# the screen at each as a PNG in docs/screenshots (dutyplanner-demo
+# --export NAME.png --at TICK). Needs cmake, ninja, a C++20 compiler and
+# giflib (Debian: libgif-dev). SCALE=2 makes pictures twice the size.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,31 +13,27 @@ data="$root/data"
 out="$root/docs/screenshots"
 scale=${SCALE:-1}
 
-if [ ! -e /usr/share/unifont/unifont.hex ] && [ ! -e /usr/share/unifont/unifont.hex.gz ]; then
-    echo "make_screenshots.sh: GNU Unifont is missing (Debian: apt-get install -y unifont)" >&2
-    exit 1
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDP_TESTS=OFF >/dev/null
-if ! cmake --build "$build" --target screen_dump >"$work/build.log" 2>&1; then
+if ! cmake --build "$build" --target screen_dump dutyplanner-demo >"$work/build.log" 2>&1; then
     cat "$work/build.log" >&2
     exit 1
 fi
 dump="$build/tools/screen_dump"
+demo="$build/dutyplanner-demo"
 
 # shot NAME SCREEN_DUMP_CONDITIONS...: writes docs/screenshots/NAME.png.
 shot() {
     name=$1
     shift
-    if ! "$dump" -C "$data" -o "$work/$name.dump" "$@"; then
+    if ! tick=$("$dump" -C "$data" --tick-only "$@") ||
+        ! "$demo" -C "$data" --export "$out/$name.png" --overwrite --at "$tick" --scale "$scale"; then
         echo "make_screenshots.sh: cannot make $name.png" >&2
         exit 1
     fi
-    python3 "$root/tools/screenshot.py" "$work/$name.dump" "$out/$name.png" \
-        --scale "$scale" --cursor underline
-    echo "wrote docs/screenshots/$name.png"
+    echo "wrote docs/screenshots/$name.png (tick $tick)"
 }
 
 mkdir -p "$out"

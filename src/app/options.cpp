@@ -38,6 +38,7 @@ bool color_choice(std::string_view name, std::optional<console::ColorMode>& mode
 // The presenter's options: --start-at, --passes (and the flag --kiosk).
 
 constexpr int max_passes = 1'000'000;
+constexpr int max_gif_plays = 65'536;  // the loop count is 16 bits, counting the plays after the first
 
 // Applies --start-at or --passes; returns an error text or "".
 std::string apply_presenter_value(Options& o, std::string_view name, const std::string& value) {
@@ -48,7 +49,8 @@ std::string apply_presenter_value(Options& o, std::string_view name, const std::
     } else {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_passes)
+        // 0 (a GIF that plays endlessly) is checked against the export later.
+        if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > max_passes)
             return "invalid number of passes " + quoted(value) + " (a whole number from 1 to 1000000)";
         o.passes = n;
     }
@@ -59,11 +61,69 @@ bool is_presenter_value(std::string_view name) { return name == "--start-at" || 
 
 // What the presenter options ask of the others; returns an error text or "".
 std::string check_presenter_options(Options& o, bool keys_given) {
-    if (o.passes && !o.kiosk) return "option '--passes' works only with --kiosk";
+    const bool gif = o.export_kind == exporter::Kind::gif;
+    if (o.passes && !o.kiosk && !gif) return "option '--passes' works only with --kiosk or a .gif export";
+    if (o.passes && gif && *o.passes > max_gif_plays)
+        return "invalid number of plays '" + std::to_string(*o.passes) + "' for a GIF (0 for endlessly, or 1 to 65536)";
+    if (o.passes == 0 && !gif) return "invalid number of passes '0' (a whole number from 1 to 1000000)";
     // The SPACEBAR that starts a headless pass is pressed by the run ahead
     // to a later chapter, and a kiosk starts by itself: their headless runs
     // press no key unless told.
     if ((o.kiosk || o.start_at > 0) && !keys_given) o.script = {};
+    return {};
+}
+
+// The export's options: --export, --at, --scale. Returns an error text or "".
+std::string apply_export_value(Options& o, std::string_view name, const std::string& value) {
+    if (name == "--export") {
+        if (value.empty()) return "option '--export' needs a file name";
+        o.export_kind = exporter::kind_of(value);
+        if (!o.export_kind)
+            return "cannot tell the kind of file " + quoted(value) + " from its name (the kinds: " + exporter::kinds_text() +
+                   ")";
+        o.export_path = value;
+    } else if (name == "--at") {
+        if (const auto chapter = chapter_named(value); chapter && value.find_first_not_of("0123456789") != std::string::npos) {
+            o.at_chapter = *chapter;
+        } else {
+            std::int64_t tick = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), tick);
+            if (ec != std::errc() || end != value.data() + value.size() || tick < 0)
+                return "invalid moment " + quoted(value) + " for --at (a tick from 0, or a chapter's name: " + chapter_list() +
+                       ")";
+            o.at_tick = tick;
+        }
+    } else if (name == "--until") {
+        const auto chapter = chapter_named(value);
+        if (!chapter) return "unknown chapter " + quoted(value) + " (chapters: " + chapter_list() + ")";
+        o.until_chapter = *chapter;
+    } else if (name == "--scale") {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_export_scale)
+            return "invalid scale " + quoted(value) + " (a whole number from 1 to 4)";
+        o.scale = n;
+    }
+    return {};
+}
+
+bool is_export_value(std::string_view name) {
+    return name == "--export" || name == "--at" || name == "--scale" || name == "--until";
+}
+
+// What the export's options ask of the others; returns an error text or "".
+std::string check_export_options(const Options& o) {
+    if (o.export_path.empty()) {
+        if (o.at_chapter || o.at_tick) return "option '--at' works only with --export FILE.png";
+        if (o.scale) return "option '--scale' works only with --export";
+        if (o.until_chapter) return "option '--until' works only with --export";
+        return {};
+    }
+    if (!o.record.empty()) return "options '--export' and '--record' cannot be used together";
+    if ((o.at_chapter || o.at_tick) && o.export_kind != exporter::Kind::png)
+        return "option '--at' works only with --export FILE.png";
+    if (o.until_chapter && *o.until_chapter <= o.start_at)
+        return "option '--until' names a chapter before the one the export starts at";
     return {};
 }
 
@@ -92,13 +152,15 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
             return "invalid color mode " + quoted(value) + " (auto, none, 16, 256 or truecolor)";
     } else if (is_presenter_value(name)) {
         return apply_presenter_value(o, name, value);
+    } else {
+        return apply_export_value(o, name, value);
     }
     return {};
 }
 
 bool takes_value(std::string_view name) {
     return name == "--directory" || name == "--speed" || name == "--record" || name == "--keys" || name == "--colors" ||
-           name == "--write-samples" || is_presenter_value(name);
+           name == "--write-samples" || is_presenter_value(name) || is_export_value(name);
 }
 
 // Applies a flag option; false when name is no flag.
@@ -195,14 +257,17 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (keys_given && !o.headless) {
-        r.error = "option '--keys' works only with --headless";
+    const bool exporting = !o.export_path.empty();
+    if (keys_given && !o.headless && !exporting) {
+        r.error = "option '--keys' works only with --headless or --export";
         return r;
     }
-    if (o.overwrite && o.record.empty()) {
-        r.error = "option '--overwrite' works only with --record";
+    if (o.overwrite && o.record.empty() && !exporting) {
+        r.error = "option '--overwrite' works only with --record or --export";
         return r;
     }
+    r.error = check_export_options(o);
+    if (!r.error.empty()) return r;
     if (!keys_given) o.script = parse_key_script(o.keys).script;
     r.error = check_presenter_options(o, keys_given);
     return r;
@@ -242,10 +307,18 @@ std::string usage_text() {
            "      --speed FACTOR   run the tick clock FACTOR times faster (0.1 to 100)\n"
            "      --record FILE    also write the session to FILE (asciicast v2); FILE\n"
            "                       must be a new name or, with --overwrite, a regular file\n"
-           "      --overwrite      let --record replace an existing regular file\n"
+           "      --export FILE    make FILE from a headless pass, its kind by its name:\n"
+           "                       .gif (animated), .png (a still), .mp4 or .webm (video\n"
+           "                       with sound, chapters and subtitles, through ffmpeg)\n"
+           "      --at MOMENT      with a .png: the screen at a tick (a number) or the first\n"
+           "                       frame of a chapter (its name); default the last screen\n"
+           "      --scale N        export pixels N times larger, 1 to 4 (default 1; video 2)\n"
+           "      --until CHAPTER  end the export where that chapter begins\n"
+           "      --overwrite      let --record or --export replace an existing file\n"
            "      --headless       run without a terminal, on a virtual clock; with no\n"
            "                       --record, the recording goes to standard output\n"
-           "      --keys SCRIPT    keys of a headless run: TICK:KEY,... (default 0:SPACE)\n"
+           "      --keys SCRIPT    keys of a headless run or export: TICK:KEY,...\n"
+           "                       (default 0:SPACE)\n"
            "      --colors MODE    auto, none, 16, 256 or truecolor (default auto;\n"
            "                       truecolor when headless)\n"
            "      --bell           ring the terminal bell for the key click and for\n"
@@ -256,7 +329,8 @@ std::string usage_text() {
            "      --kiosk          run unattended: the first screen goes on after 10 s,\n"
            "                       the run-again prompt answers R after 15 s; keys work\n"
            "                       as usual (headless: no key unless --keys gives one)\n"
-           "      --passes N       with --kiosk: end after N passes (headless: 1)\n"
+           "      --passes N       with --kiosk: end after N passes (headless: 1); with a\n"
+           "                       .gif export: it plays N times (0: endlessly)\n"
            "      --write-samples DIR  write the built-in weeks into DIR as files (never\n"
            "                       over existing ones) and exit\n"
            "  -h, --help           show this help and exit\n"

@@ -10,6 +10,7 @@
 
 #include "console/core/key_script.h"
 #include "console/terminal/renderer.h"
+#include "export/kind.h"
 
 namespace app {
 
@@ -30,8 +31,20 @@ struct Options {
     // How the demonstration is presented (--start-at, --kiosk, --passes).
     std::size_t start_at = 0;                   // index of the chapter to start at
     bool kiosk = false;                         // notice and prompt answer themselves
-    std::optional<int> passes;                  // with --kiosk: end after this many passes
+    std::optional<int> passes;                  // with --kiosk: end after this many passes;
+                                                // with a .gif export: times it plays (0 endlessly)
+
+    // --export: a file made from a headless pass, its kind by its extension.
+    std::string export_path;                    // "" = no export; as given, for messages
+    std::string export_absolute;                // ... named from where the program started
+    std::optional<exporter::Kind> export_kind;
+    std::optional<std::size_t> at_chapter;      // --at CHAPTER: a still of the chapter's first frame
+    std::optional<std::int64_t> at_tick;        // --at TICK: a still of the screen at that tick
+    std::optional<int> scale;                   // --scale: 1 to 4 (default by kind)
+    std::optional<std::size_t> until_chapter;   // --until CHAPTER: the export ends where it begins
 };
+
+inline constexpr int max_export_scale = 4;
 
 struct ParseResult {
     Options options;

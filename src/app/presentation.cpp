@@ -49,15 +49,17 @@ void Presentation::run() {
     }
 }
 
-void ChapterMarks::record(console::ScreenRecorder& recorder, const console::Screen& screen, double seconds) {
+std::optional<std::string_view> ChapterMarks::begins() {
     const auto c = shown_.chapter();
-    if (c) {
-        const std::pair<int, std::size_t> now{shown_.pass(), *c};
-        if (last_ != now) {
-            last_ = now;
-            recorder.marker(seconds, chapters[*c].label);
-        }
-    }
+    if (!c) return std::nullopt;
+    const std::pair<int, std::size_t> now{shown_.pass(), *c};
+    if (last_ == now) return std::nullopt;
+    last_ = now;
+    return chapters[*c].label;
+}
+
+void ChapterMarks::record(console::ScreenRecorder& recorder, const console::Screen& screen, double seconds) {
+    if (const auto label = begins()) recorder.marker(seconds, *label);
     recorder.frame(screen, seconds);
 }
 

@@ -80,6 +80,9 @@ public:
     // Records a frame, after the marker of its chapter when it is the
     // chapter's first.
     void record(console::ScreenRecorder& recorder, const console::Screen& screen, double seconds);
+    // The label of the chapter the frame being shown begins, if it is the
+    // first frame of a chapter (of a pass); asked once for each frame.
+    std::optional<std::string_view> begins();
 
 private:
     const Presentation& shown_;

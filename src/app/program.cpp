@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/capabilities.h"
+#include "app/export_run.h"
+#include "app/headless_signals.h"
 #include "app/presentation.h"
 #include "app/printable.h"
 #include "app/week_location.h"
@@ -29,36 +31,6 @@
 namespace app {
 namespace {
 
-// Notes the signals that end a headless run while it lives, and puts the
-// former actions back. They are only noted; the run ends at the next
-// present, by an exception, so that the buffered recording is written out
-// and ends as every recording does.
-volatile std::sig_atomic_t g_headless_signal = 0;
-
-extern "C" void note_headless_signal(int signo) { g_headless_signal = signo; }
-
-class HeadlessSignals {
-public:
-    HeadlessSignals() : signals_(console::ending_signals()), old_(signals_.size()) {
-        g_headless_signal = 0;
-        struct sigaction sa {};
-        sa.sa_handler = note_headless_signal;
-        sigemptyset(&sa.sa_mask);
-        for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &sa, &old_[i]);
-    }
-    ~HeadlessSignals() {
-        for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &old_[i], nullptr);
-    }
-    HeadlessSignals(const HeadlessSignals&) = delete;
-    HeadlessSignals& operator=(const HeadlessSignals&) = delete;
-    // The signal noted, 0 if none.
-    int noted() const { return g_headless_signal; }
-
-private:
-    std::vector<int> signals_;
-    std::vector<struct sigaction> old_;
-};
-
 // How a recording is opened: headless runs buffer their events, real-time
 // runs write each one as it happens.
 console::RecordingOptions recording_options(const Options& o, bool real_time) {
@@ -66,13 +38,6 @@ console::RecordingOptions recording_options(const Options& o, bool real_time) {
     r.overwrite = o.overwrite;
     r.flush_each_event = real_time;
     return r;
-}
-
-// Where the demonstration starts, whether it runs as a kiosk, for how long.
-PresentOptions present_options(const Options& o) {
-    PresentOptions p{o.start_at, o.kiosk, o.passes};
-    if (o.kiosk && o.headless && !p.passes) p.passes = 1;  // a recording ends
-    return p;
 }
 
 // The demonstration on the virtual clock; a recording is timed by the
@@ -92,8 +57,8 @@ int run_headless(const Options& o) {
     ChapterMarks marks(shown);
     HeadlessSignals signals;
     const double ticks_per_second = console::RealClock::ticks_per_second * o.speed;
-    backend.add_observer([&recorder, &marks, ticks_per_second](const console::Screen& s, std::int64_t tick) {
-        if (g_headless_signal) throw console::Interrupted(g_headless_signal);
+    backend.add_observer([&recorder, &marks, &signals, ticks_per_second](const console::Screen& s, std::int64_t tick) {
+        signals.check();
         marks.record(*recorder, s, static_cast<double>(tick) / ticks_per_second);
     });
     try {
@@ -229,6 +194,14 @@ bool use_week_location(const Options& o) {
 
 }  // namespace
 
+PresentOptions present_options(const Options& o) {
+    const bool exporting = !o.export_path.empty();
+    // A GIF export's --passes is the number of times the GIF plays.
+    PresentOptions p{o.start_at, o.kiosk, o.export_kind == exporter::Kind::gif ? std::nullopt : o.passes};
+    if (o.kiosk && (o.headless || exporting) && !p.passes) p.passes = 1;  // a recording ends
+    return p;
+}
+
 void report_error(std::string_view what) {
     // Paths and values in it come from outside: one line, no control.
     const std::string line = printable(what);
@@ -241,7 +214,7 @@ int run_program(const Options& options) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     Options o = options;
-    if (o.headless && o.record.empty() && isatty(STDOUT_FILENO)) {
+    if (o.headless && o.record.empty() && o.export_path.empty() && isatty(STDOUT_FILENO)) {
         report_error("option '--headless' needs '--record FILE' when standard output is a terminal"
                      " (try 'dutyplanner-demo --help')");
         return exit_usage;
@@ -250,8 +223,11 @@ int run_program(const Options& options) {
         // The recording is named from where the program was started, not
         // from the schedule directory.
         if (!o.record.empty()) o.record = std::filesystem::absolute(o.record).string();
+        if (!o.export_path.empty()) o.export_absolute = std::filesystem::absolute(o.export_path).string();
         if (!o.directory.empty() && !enter_directory(o.directory)) return exit_error;
         if (!use_week_location(o)) return exit_error;
+        // An export runs headless into its file.
+        if (!o.export_path.empty()) return run_export(o);
         // The program's one choice of backend: headless (a virtual clock and
         // the key script) or the terminal. The page's program, web_main.cpp,
         // always runs on the browser backend.

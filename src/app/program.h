@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/presentation.h"
 
 namespace app {
 
@@ -16,6 +17,8 @@ inline constexpr int exit_error = 1;
 inline constexpr int exit_usage = 2;
 inline constexpr int exit_signal_base = 128;
 
+// Where the demonstration starts, whether it runs as a kiosk, for how long.
+PresentOptions present_options(const Options& o);
 // Writes the one line "dutyplanner-demo: <what>" on standard error.
 void report_error(std::string_view what);
 // Runs the program for parsed options; returns the exit status.

@@ -24,6 +24,7 @@ void suspend(Demo& demo) {
 void wait_ticks(Demo& demo, int ticks) { demo.con.delay(ticks); }
 
 void type_text(Demo& demo, std::string_view text, int ticks, const TypeOptions& options) {
+    demo.con.typing(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         wait_ticks(demo, ticks);
         if (options.break_at > 0 && static_cast<int>(i) + 1 == options.break_at)

@@ -65,6 +65,21 @@ TEST(Options, AcceptedForms) {
         {{"--kiosk"}, [](const Options& o) { return o.kiosk && !o.passes && o.script.empty(); }},
         {{"--headless", "--kiosk", "--keys", "5:A"}, [](const Options& o) { return o.kiosk && o.script.size() == 1; }},
         {{"--kiosk", "--passes", "3"}, [](const Options& o) { return o.passes == 3; }},
+        // Exports: the kind by the extension; --at a tick (a number) or a chapter (a name).
+        {{"--export", "Demo.GIF"}, [](const Options& o) {
+             return o.export_path == "Demo.GIF" && o.export_kind == exporter::Kind::gif && !o.scale && !o.headless;
+         }},
+        {{"--export=x.webm", "--scale", "4"}, [](const Options& o) {
+             return o.export_kind == exporter::Kind::webm && o.scale == 4;
+         }},
+        {{"--export", "a.png", "--at", "9"}, [](const Options& o) { return o.at_tick == 9 && !o.at_chapter; }},
+        {{"--export", "a.png", "--at", "The analysis"}, [](const Options& o) { return o.at_chapter == 8 && !o.at_tick; }},
+        {{"--export", "a.gif", "--passes", "0", "--keys", "9:SPACE", "--overwrite"}, [](const Options& o) {
+             return o.passes == 0 && o.script.size() == 1 && o.overwrite;
+         }},
+        {{"--export", "a.mp4", "--start-at", "grid", "--until", "analysis"}, [](const Options& o) {
+             return o.start_at == 2 && o.until_chapter == 8 && o.script.empty();
+         }},
     };
     for (const auto& c : cases) {
         const auto r = app::parse_options(c.args);
@@ -102,17 +117,36 @@ TEST(Options, RefusedWithAMessage) {
         {{"--colors"}, "option '--colors' needs a value"},
         {{"--bell=yes"}, "option '--bell' takes no value"},
         {{"--headless=1"}, "option '--headless' takes no value"},
-        {{"--keys", "0:SPACE"}, "option '--keys' works only with --headless"},
+        {{"--keys", "0:SPACE"}, "option '--keys' works only with --headless or --export"},
         {{"--headless", "--keys", "x"}, "bad key script item 'x' (expected TICK:KEY)"},
         {{"--start-at", "intermission"}, "unknown chapter 'intermission' " + chapters},
         {{"--start-at", "0"}, "unknown chapter '0' " + chapters},
         {{"--start-at", "14"}, "unknown chapter '14' " + chapters},
         {{"--start-at", "the"}, "unknown chapter 'the' " + chapters},
         {{"--start-at"}, "option '--start-at' needs a value"},
-        {{"--passes", "2"}, "option '--passes' works only with --kiosk"},
+        {{"--passes", "2"}, "option '--passes' works only with --kiosk or a .gif export"},
         {{"--kiosk", "--passes", "0"}, "invalid number of passes '0' (a whole number from 1 to 1000000)"},
         {{"--kiosk", "--passes", "2x"}, "invalid number of passes '2x' (a whole number from 1 to 1000000)"},
         {{"--kiosk=yes"}, "option '--kiosk' takes no value"},
+        {{"--export", "a.jpeg"}, "cannot tell the kind of file 'a.jpeg' from its name (the kinds: .gif, .png, .mp4 or .webm)"},
+        {{"--export", "gif"}, "cannot tell the kind of file 'gif' from its name (the kinds: .gif, .png, .mp4 or .webm)"},
+        {{"--export="}, "option '--export' needs a file name"},
+        {{"--export", "a.gif", "--record", "a.cast"}, "options '--export' and '--record' cannot be used together"},
+        {{"--at", "5"}, "option '--at' works only with --export FILE.png"},
+        {{"--export", "a.mp4", "--at", "grid"}, "option '--at' works only with --export FILE.png"},
+        {{"--export", "a.png", "--at", "-1"},
+         "invalid moment '-1' for --at (a tick from 0, or a chapter's name: " + chapters.substr(11, chapters.size() - 12) + ")"},
+        {{"--scale", "2"}, "option '--scale' works only with --export"},
+        {{"--export", "a.gif", "--scale", "0"}, "invalid scale '0' (a whole number from 1 to 4)"},
+        {{"--export", "a.gif", "--scale", "2.5"}, "invalid scale '2.5' (a whole number from 1 to 4)"},
+        {{"--export", "a.mp4", "--passes", "2"}, "option '--passes' works only with --kiosk or a .gif export"},
+        {{"--export", "a.gif", "--passes", "65537"},
+         "invalid number of plays '65537' for a GIF (0 for endlessly, or 1 to 65536)"},
+        {{"--export", "a.gif", "--start-at", "analysis", "--until", "grid"},
+         "option '--until' names a chapter before the one the export starts at"},
+        {{"--until", "grid"}, "option '--until' works only with --export"},
+        {{"--export", "a\x1b[2J.txt"},
+         "cannot tell the kind of file 'a\\e[2J.txt' from its name (the kinds: .gif, .png, .mp4 or .webm)"},
         // Values are shown with their control characters escaped: a value
         // can neither steer the terminal nor break the line.
         {{"--start-at", "\x1b[2J\x1b]0;owned\a"}, "unknown chapter '\\e[2J\\e]0;owned\\x07' " + chapters},

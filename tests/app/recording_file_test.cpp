@@ -69,7 +69,7 @@ TEST(RecordingFile, RefusesAnythingButANewNameOrWithOverwriteARegularFile) {
         {{"--headless", "--overwrite", "--record", "/dev/null"}, 1,
          "dutyplanner-demo: cannot write recording /dev/null: not a regular file\n"},
         {{"--headless", "--overwrite"}, 2,
-         "dutyplanner-demo: option '--overwrite' works only with --record (try 'dutyplanner-demo --help')\n"},
+         "dutyplanner-demo: option '--overwrite' works only with --record or --export (try 'dutyplanner-demo --help')\n"},
     };
     for (const auto& c : cases) {
         const auto r = dptest::run_process(demo_argv(c.args), std::chrono::seconds(20));

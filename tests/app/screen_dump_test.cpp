@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame_query.h"
+#include "headless.h"
 #include "opening_closing/closing.h"
 
 namespace {
@@ -123,6 +124,28 @@ TEST(ScreenDump, FindsTheNthMatchingFrameOfTheRunOrNothing) {
     EXPECT_GT(later->tick, first->tick);
     typed.after_tick = found->tick;
     EXPECT_FALSE(screen_dump::find_frame(typed, stage::Scene::contact_screen));
+}
+
+TEST(ScreenDump, AtATickTakesTheScreenShownThen) {
+    FrameQuery typed;
+    typed.texts = {{12, 0, "You"}};
+    const auto first = screen_dump::find_frame(typed, stage::Scene::contact_screen);
+    ASSERT_TRUE(first);
+    FrameQuery at;
+    at.at_tick = first->tick;  // the text appears at this tick: the last frame then shows it
+    const auto then = screen_dump::find_frame(at, stage::Scene::contact_screen);
+    ASSERT_TRUE(then);
+    EXPECT_EQ(then->tick, first->tick);
+    EXPECT_NE(dptest::row_text(then->screen, 12).find("You"), std::string::npos);
+    at.at_tick = first->tick - 1;  // a tick before: not yet
+    const auto before = screen_dump::find_frame(at, stage::Scene::contact_screen);
+    ASSERT_TRUE(before);
+    EXPECT_LT(before->tick, first->tick);
+    EXPECT_EQ(dptest::row_text(before->screen, 12).find("You"), std::string::npos);
+    at.at_tick = 1'000'000'000;  // after the end: the last screen
+    const auto last = screen_dump::find_frame(at, stage::Scene::contact_screen);
+    ASSERT_TRUE(last);
+    EXPECT_NE(dptest::row_text(last->screen, 21).find("Run demo again"), std::string::npos);
 }
 
 TEST(ScreenDumpArgs, GoodCommandLines) {

@@ -2,7 +2,8 @@
 # Checks the static executable of `make dist`: linked statically, it runs
 # a whole headless pass from its built-in weeks when copied alone into an
 # empty directory and started with an empty environment, the pass equal to
-# one on data/, and --write-samples writes files identical to data/.
+# one on data/, --write-samples writes files identical to data/, and the
+# GIF export works with giflib linked in.
 #   check_static.sh EXECUTABLE SOURCE_DIR
 set -eu
 exe=$1 source=$2
@@ -24,4 +25,6 @@ env -i "$tmp/alone/program" --write-samples "$tmp/samples" || fail "--write-samp
 for week in 09-09-99.SCH MASTER.SCH; do
   cmp "$source/data/$week" "$tmp/samples/$week" || fail "--write-samples: $week differs from data/"
 done
-echo "check_static: $exe: static, runs alone, writes the samples"
+(cd "$tmp/alone" && env -i ./program --export contact.gif --start-at contact) || fail "no GIF export"
+[ "$(head -c 6 "$tmp/alone/contact.gif")" = GIF89a ] || fail "the GIF export wrote no GIF"
+echo "check_static: $exe: static, runs alone, writes the samples and a GIF"

@@ -5,6 +5,7 @@
 #   console/browser   console/core, itself
 #   stage             console/core, itself
 #   a scene folder    console/core, stage, itself (files, schedule, setup, opening_closing)
+#   export            console/core, stage, itself (files made from a pass; only app uses it)
 #   app               everything
 # Every file names its line and the include that breaks the rule.
 cmake_minimum_required(VERSION 3.20)
@@ -45,7 +46,7 @@ foreach(rel IN LISTS sources)
     set(allowed console/core ${layer})
   elseif(layer STREQUAL "stage")
     set(allowed console/core stage)
-  elseif(layer IN_LIST scene_folders)
+  elseif(layer IN_LIST scene_folders OR layer STREQUAL "export")
     set(allowed console/core stage ${layer})
   else()
     list(APPEND faults "${rel}: the folder ${layer} is not one of the layers")

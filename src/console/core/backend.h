@@ -40,6 +40,9 @@ public:
     // The narrator has finished typing `text` (code page 437), for a
     // backend that passes sentences on to a screen reader.
     virtual void typed(std::string_view) {}
+    // The narrator begins typing `text` (code page 437), for a backend that
+    // shows each sentence from then on (an exported video's subtitles).
+    virtual void typing(std::string_view) {}
 };
 
 }  // namespace console

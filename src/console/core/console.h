@@ -67,6 +67,8 @@ public:
     void sound(int freq, double ticks) { backend_.sound(freq, ticks); }
     // Tells the backend the narrator has typed `text`.
     void typed(std::string_view text) { backend_.typed(text); }
+    // Tells the backend the narrator begins typing `text`.
+    void typing(std::string_view text) { backend_.typing(text); }
     // The tick clock's current count, frozen time left out.
     std::int64_t tick() { return backend_.now() - frozen_; }
     // Keys waiting in the keyboard buffer.

@@ -37,4 +37,8 @@ void FastForwardBackend::typed(std::string_view text) {
     if (live_) inner_.typed(text);
 }
 
+void FastForwardBackend::typing(std::string_view text) {
+    if (live_) inner_.typing(text);
+}
+
 }  // namespace console
