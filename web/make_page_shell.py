@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the page's template for the emscripten link: web/page.html with
-the styles of page.css, the script of page.js and the 256 glyphs of code
+the styles of page.css, the scripts (display.js, announce.js, sound.js,
+layout.js, then page.js, which uses them) and the 256 glyphs of code
 page 437 (8 x 16 pixels each, from GNU Unifont) inlined, so that the linked
 page is one file that fetches nothing. The code page table and the font are
 read by the screenshot tool's own loaders, so page and screenshots agree.
@@ -17,6 +18,7 @@ sys.path.insert(0, os.path.join(HERE, os.pardir, "tools"))
 import screenshot  # noqa: E402  (tools/screenshot.py)
 
 MARKERS = ("/*@STYLE@*/", "/*@SCRIPT@*/", "@GLYPHS@")
+SCRIPTS = ("display.js", "announce.js", "sound.js", "layout.js", "page.js")
 
 
 def glyph_table(cp437_path, font_path):
@@ -33,7 +35,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--template", default=os.path.join(HERE, "page.html"))
     parser.add_argument("--style", default=os.path.join(HERE, "page.css"))
-    parser.add_argument("--script", default=os.path.join(HERE, "page.js"))
+    parser.add_argument("--script", action="append",
+                        help="a script to inline, in order (default: the page's own, in web/)")
     parser.add_argument("--cp437", default=screenshot.DEFAULT_CP437)
     parser.add_argument("--font", help="Unifont .hex file (default: the installed one)")
     parser.add_argument("-o", "--output", required=True)
@@ -43,8 +46,10 @@ def main():
             page = f.read()
         with open(args.style, encoding="utf-8") as f:
             style = f.read()
-        with open(args.script, encoding="utf-8") as f:
-            script = f.read()
+        script = ""
+        for name in args.script or [os.path.join(HERE, s) for s in SCRIPTS]:
+            with open(name, encoding="utf-8") as f:
+                script += f.read() + "\n"
         glyphs = base64.b64encode(glyph_table(args.cp437, args.font)).decode("ascii")
         for marker in MARKERS:
             if page.count(marker) != 1:

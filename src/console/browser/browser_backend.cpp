@@ -30,6 +30,7 @@ EM_JS(void, page_present,
 EM_JS(void, page_key_taken, (double tick), { dpPage.keyTaken(tick); });
 EM_JS(void, page_sound, (int freq, double seconds), { dpPage.sound(freq, seconds); });
 EM_JS(void, page_typed, (const char* text), { dpPage.typed(UTF8ToString(text)); });
+EM_JS(void, page_announce, (const char* text, int resumes), { dpPage.announce(UTF8ToString(text), !!resumes); });
 
 namespace console {
 
@@ -115,10 +116,20 @@ void BrowserBackend::sound(int freq, double ticks) {
     page_sound(freq, ticks / (RealClock::ticks_per_second * clock_.speed()));
 }
 
-void BrowserBackend::typed(std::string_view text) {
+namespace {
+
+std::string utf8_of_cp437(std::string_view text) {
     std::string utf8;
     for (char c : text) append_utf8(utf8, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    page_typed(utf8.c_str());
+    return utf8;
+}
+
+}  // namespace
+
+void BrowserBackend::typed(std::string_view text) { page_typed(utf8_of_cp437(text).c_str()); }
+
+void BrowserBackend::announce(std::string_view text, bool resumes) {
+    page_announce(utf8_of_cp437(text).c_str(), resumes ? 1 : 0);
 }
 
 }  // namespace console

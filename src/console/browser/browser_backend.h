@@ -37,6 +37,7 @@ public:
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;
+    void announce(std::string_view text, bool resumes) override;
 
 private:
     // Moves the page's waiting keyboard events into keys_, as PC keys.

@@ -31,6 +31,7 @@ public:
     void present(const Screen& screen) override { inner_.present(screen); }
     void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
     void typed(std::string_view text) override { inner_.typed(text); }
+    void announce(std::string_view text, bool resumes) override { inner_.announce(text, resumes); }
 
 private:
     Backend& inner_;

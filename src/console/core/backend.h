@@ -40,6 +40,11 @@ public:
     // The narrator has finished typing `text` (code page 437), for a
     // backend that passes sentences on to a screen reader.
     virtual void typed(std::string_view) {}
+    // A prompt or a state the screen now shows (the instructions, the
+    // suspension, the run-again question), for a backend that tells a
+    // screen reader; `resumes` when the narration goes on afterwards from
+    // where it was (a sentence may be half typed).
+    virtual void announce(std::string_view, bool /*resumes*/) {}
 };
 
 }  // namespace console

@@ -61,6 +61,9 @@ public:
     void sound(int freq, double ticks) { backend_.sound(freq, ticks); }
     // Tells the backend the narrator has typed `text`.
     void typed(std::string_view text) { backend_.typed(text); }
+    // Tells the backend the screen now asks or shows `text` (a prompt);
+    // `resumes` when the narration goes on afterwards from where it was.
+    void announce(std::string_view text, bool resumes = false) { backend_.announce(text, resumes); }
     // The tick clock's current count, frozen time left out.
     std::int64_t tick() { return backend_.now() - frozen_; }
     // Keys waiting in the keyboard buffer.

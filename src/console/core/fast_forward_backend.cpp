@@ -37,4 +37,8 @@ void FastForwardBackend::typed(std::string_view text) {
     if (live_) inner_.typed(text);
 }
 
+void FastForwardBackend::announce(std::string_view text, bool resumes) {
+    if (live_) inner_.announce(text, resumes);
+}
+
 }  // namespace console

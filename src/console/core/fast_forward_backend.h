@@ -36,6 +36,7 @@ public:
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;
+    void announce(std::string_view text, bool resumes) override;
 
 private:
     Backend& inner_;
