@@ -1,19 +1,14 @@
 "use strict";
-// The screen's picture as the PC's colour text mode makes it: 80 x 25 cells
-// of 9 x 16 pixels, 720 x 400 in all, shown at 4:3. Glyphs are 8 pixels
-// wide; the ninth column is the background, except for characters C0h to
-// DFh (the line-drawing ones that reach the cell's right edge), which
-// repeat their eighth column into it so that lines join.
-//
-// The picture is put on the canvas at the canvas's own device pixels:
-// each device pixel takes the average of the screen pixels it covers (the
-// whole-number enlargement, then smoothing to the final size, in one
-// step). A stroke one screen pixel wide then carries the same weight
-// wherever it falls, with at most one blended device pixel at each edge,
-// at any size and device pixel ratio.
+// The screen's picture on the canvas. The module's pixel renderer
+// (src/console/core/pixels.h) draws it as the PC's colour text mode made
+// it, 720 x 400 palette indices (9 x 16 cells); this puts it on the canvas
+// at the canvas's own device pixels: each device pixel takes the average
+// of the screen pixels it covers (the whole-number enlargement, then
+// smoothing to the final size, in one step). A stroke one screen pixel
+// wide then carries the same weight wherever it falls, with at most one
+// blended device pixel at each edge, at any size and device pixel ratio.
 var dpDisplay = (function () {
-  const COLS = 80, ROWS = 25, CELL_W = 9, CELL_H = 16, GLYPH_W = 8;
-  const WIDTH = COLS * CELL_W, HEIGHT = ROWS * CELL_H;
+  const COLS = 80, ROWS = 25;
 
   // For each of `size` device pixels over `source` screen pixels: the
   // screen pixels it covers and their shares, `span` slots a pixel.
@@ -31,22 +26,14 @@ var dpDisplay = (function () {
     return { span, index, share, scale };
   }
 
-  function create(canvas, glyphs) {
+  function create(canvas) {
     const ctx = canvas.getContext("2d", { alpha: false });
-    const screen = new Uint32Array(WIDTH * HEIGHT);  // palette words, ABGR
+    let screen = null, width = 0, height = 0, palette = null;  // the module's picture
     let image = null, xs = null, ys = null;
-    // The screen pixels changed since the last flush, by screen row of
-    // cells: [left, right] in cells, or null.
+    // The screen's cells changed since the last flush, by row: [left, right]
+    // in cells from 0, or null.
     const dirty = new Array(ROWS).fill(null);
-
-    function markDirty(row, col) {
-      const d = dirty[row];
-      if (!d) dirty[row] = [col, col];
-      else {
-        if (col < d[0]) d[0] = col;
-        if (col > d[1]) d[1] = col;
-      }
-    }
+    const allDirty = () => dirty.forEach((_, r) => (dirty[r] = [0, COLS - 1]));
 
     // Device pixels [x0, x1) x [y0, y1) from the screen's pixels.
     function resample(x0, x1, y0, y1) {
@@ -57,14 +44,14 @@ var dpDisplay = (function () {
           for (let j = 0; j < ys.span; j++) {
             const wy = ys.share[y * ys.span + j];
             if (!wy) break;
-            const line = ys.index[y * ys.span + j] * WIDTH;
+            const line = ys.index[y * ys.span + j] * width;
             for (let i = 0; i < xs.span; i++) {
               const wx = xs.share[x * xs.span + i];
               if (!wx) break;
-              const p = screen[line + xs.index[x * xs.span + i]], f = wx * wy;
-              r += (p & 0xff) * f;
-              g += ((p >>> 8) & 0xff) * f;
-              b += ((p >>> 16) & 0xff) * f;
+              const c = palette[screen[line + xs.index[x * xs.span + i]]], f = wx * wy;
+              r += c[0] * f;
+              g += c[1] * f;
+              b += c[2] * f;
             }
           }
           const o = 4 * (y * w + x);
@@ -76,59 +63,65 @@ var dpDisplay = (function () {
       }
     }
 
+    function scales() {
+      if (!image || !width) return;
+      xs = coverage(width, image.width);
+      ys = coverage(height, image.height);
+    }
+
     return {
-      width: WIDTH,
-      height: HEIGHT,
-      // Sizes the canvas to `width` x `height` device pixels and draws it whole.
-      resize(width, height) {
-        width = Math.max(1, Math.round(width));
-        height = Math.max(1, Math.round(height));
-        if (image && image.width === width && image.height === height) return;
-        canvas.width = width;
-        canvas.height = height;
-        image = ctx.createImageData(width, height);
-        xs = coverage(WIDTH, width);
-        ys = coverage(HEIGHT, height);
-        for (let r = 0; r < ROWS; r++) dirty[r] = [0, COLS - 1];
-        this.flush();
-      },
-      // Draws character `ch` in colours fg and bg (palette words) at cell
-      // `i`, with the cursor's pixel rows [cursor[0], cursor[1]) in fg
-      // when `cursor` is given.
-      drawCell(i, ch, fg, bg, cursor) {
-        const row = Math.floor(i / COLS), col = i % COLS;
-        const repeats = ch >= 0xc0 && ch <= 0xdf;
-        let p = row * CELL_H * WIDTH + col * CELL_W;
-        for (let y = 0; y < CELL_H; y++, p += WIDTH) {
-          const bits = glyphs[ch * CELL_H + y];
-          const lit = cursor && y >= cursor[0] && y < cursor[1];
-          for (let x = 0; x < GLYPH_W; x++) screen[p + x] = lit || bits & (0x80 >> x) ? fg : bg;
-          screen[p + GLYPH_W] = lit || (repeats && bits & 1) ? fg : bg;
+      // The VGA palette: 16 colours as 0xRRGGBB.
+      setPalette(rgb) { palette = Array.from(rgb, (c) => [(c >> 16) & 255, (c >> 8) & 255, c & 255]); },
+      // The module's picture (palette indices, `w` x `h`), with the cells
+      // drawn since the last: spans[2 r], spans[2 r + 1] the first and last
+      // column of row r + 1, from 1 (0 when none).
+      picture(pixels, w, h, spans) {
+        screen = pixels;
+        if (w !== width || h !== height) {
+          width = w;
+          height = h;
+          scales();
+          allDirty();
         }
-        markDirty(row, col);
+        for (let r = 0; r < ROWS; r++) {
+          const first = spans[2 * r] - 1, last = spans[2 * r + 1] - 1;
+          if (first < 0) continue;
+          const d = dirty[r];
+          dirty[r] = d ? [Math.min(d[0], first), Math.max(d[1], last)] : [first, last];
+        }
+      },
+      // Sizes the canvas to `w` x `h` device pixels and draws it whole.
+      resize(w, h) {
+        w = Math.max(1, Math.round(w));
+        h = Math.max(1, Math.round(h));
+        if (image && image.width === w && image.height === h) return;
+        canvas.width = w;
+        canvas.height = h;
+        image = ctx.createImageData(w, h);
+        scales();
+        allDirty();
+        this.flush();
       },
       // Puts what changed on the canvas.
       flush() {
-        if (!image) return;
-        let any = false;
+        if (!image || !screen || !palette) return;
+        const cellW = (width / COLS) * xs.scale, cellH = (height / ROWS) * ys.scale;
         for (let r = 0; r < ROWS; r++) {
           const d = dirty[r];
           if (!d) continue;
           dirty[r] = null;
-          any = true;
           // The device pixels touched by the changed cells (a pixel more on
           // each side: a blended edge pixel shares in its neighbour).
-          const x0 = Math.max(0, Math.floor(d[0] * CELL_W * xs.scale) - 1);
-          const x1 = Math.min(image.width, Math.ceil((d[1] + 1) * CELL_W * xs.scale) + 1);
-          const y0 = Math.max(0, Math.floor(r * CELL_H * ys.scale) - 1);
-          const y1 = Math.min(image.height, Math.ceil((r + 1) * CELL_H * ys.scale) + 1);
+          const x0 = Math.max(0, Math.floor(d[0] * cellW) - 1);
+          const x1 = Math.min(image.width, Math.ceil((d[1] + 1) * cellW) + 1);
+          const y0 = Math.max(0, Math.floor(r * cellH) - 1);
+          const y1 = Math.min(image.height, Math.ceil((r + 1) * cellH) + 1);
           resample(x0, x1, y0, y1);
           ctx.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
         }
-        return any;
       },
     };
   }
 
-  return { create, COLS, ROWS, CELL_W, CELL_H };
+  return { create };
 })();

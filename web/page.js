@@ -1,16 +1,14 @@
 "use strict";
 // The page's side of the browser backend (src/console/browser/browser_backend.cpp):
-// keeps the cells the module presents and has web/display.js draw them,
-// keeps the text layer (to select and to read) in step, queues the page's
+// has web/display.js put the module's picture of the screen on the canvas,
+// runs the blink's clock, keeps the text layer (to select and to read) in step, queues the page's
 // keys for the module, wakes its waits, and passes the click to
 // web/sound.js and what is typed or asked to web/announce.js. The module
 // calls the functions of dpPage; nothing here decides anything about the
 // demonstration itself.
 var dpPage = (function () {
-  const COLS = 80, ROWS = 25, CELL_H = 16;
+  const COLS = 80, ROWS = 25;
   const TICKS_PER_SECOND = 18.2;
-  // The VGA blinks characters every 16 frames of its 70 Hz refresh.
-  const BLINK_MS = 228;
   const MAX_QUEUED_KEYS = 1000;
   const END_LINE = "The demonstration has ended. Reload the page to run it again.";
   const NO_WASM_LINE = "This demonstration needs WebAssembly, which this browser does not offer or has turned off.";
@@ -24,7 +22,7 @@ var dpPage = (function () {
   const muteEl = document.getElementById("mute");
   const inFrame = window.self !== window.top;
 
-  const display = dpDisplay.create(canvas, Uint8Array.from(atob(dpGlyphs), (c) => c.charCodeAt(0)));
+  const display = dpDisplay.create(canvas);
   const announcer = dpAnnounce.create(document.getElementById("spoken"));
   const speaker = dpSound.create();
   const rows = [];
@@ -36,12 +34,13 @@ var dpPage = (function () {
   }
 
   let unicode = null;         // code page 437 -> code point
-  let pixel = null;           // PC colour -> canvas pixel (RGBA bytes)
   let originMs = 0, speed = 1;
   const cells = new Uint8Array(COLS * ROWS * 2);
   let shown = false;
   let cursor = { row: 1, col: 1, visible: false, start: 6, end: 7 };
-  let blinkOn = true, blinkTimer = null, anyBlink = false;
+  // The blink: the module's renderer draws it at a count of the VGA's
+  // refreshes, which this clock gives every blinkMs (the cursor's pace).
+  let blinkMs = 0, blinkTimer = null, blinkStart = 0, anyBlink = false;
   // Under reduced motion blinking text and the cursor are shown steadily.
   const stillQuery = window.matchMedia("(prefers-reduced-motion: reduce)");
   const keys = [];
@@ -49,25 +48,6 @@ var dpPage = (function () {
   let ended = false;
   // Rows whose text waits while the visitor has a selection in the screen.
   const heldRows = new Set();
-
-  // Scan lines 0 to 7 of the PC's cursor shapes cover pairs of the 16
-  // pixel rows; a start after the end (the shape 1 to 0) is a full block.
-  function cursorRows() {
-    if (!cursor.visible) return null;
-    if (cursor.start > cursor.end) return [0, CELL_H];
-    if (cursor.start > 7) return null;
-    return [2 * cursor.start, Math.min(CELL_H, 2 * cursor.end + 2)];
-  }
-
-  function drawCell(i) {
-    const ch = cells[2 * i], attr = cells[2 * i + 1];
-    const bg = pixel[(attr >> 4) & 7];
-    const fg = (attr & 0x80) && !blinkOn ? bg : pixel[attr & 15];
-    const lit = i === cursorIndex() && blinkOn ? cursorRows() : null;
-    display.drawCell(i, ch, fg, bg, lit);
-  }
-
-  function cursorIndex() { return (cursor.row - 1) * COLS + (cursor.col - 1); }
 
   // Line-drawing and block characters draw the screen's frames and panels:
   // a screen reader is spared them.
@@ -111,30 +91,23 @@ var dpPage = (function () {
 
   function drawAll() {
     if (!shown) return;
-    for (let i = 0; i < COLS * ROWS; i++) drawCell(i);
     for (let r = 0; r < ROWS; r++) updateRow(r);
     display.flush();
   }
 
-  // Blinking characters and the cursor change every BLINK_MS; the timer
-  // runs only while something on the screen blinks, and never under
-  // reduced motion.
+  const blinkAt = (refresh) => Module._dp_page_blink(refresh);
+  // The timer runs only while something on the screen blinks, and never
+  // under reduced motion; stopped, the blink stands at its start (both
+  // lit).
   function updateBlinkTimer() {
     const needed = (anyBlink || cursor.visible) && !stillQuery.matches;
     if (needed && !blinkTimer) {
-      blinkTimer = setInterval(() => {
-        blinkOn = !blinkOn;
-        for (let i = 0; i < COLS * ROWS; i++) if (cells[2 * i + 1] & 0x80) drawCell(i);
-        if (cursor.visible) drawCell(cursorIndex());
-        display.flush();
-      }, BLINK_MS);
+      blinkStart = performance.now();
+      blinkTimer = setInterval(() => blinkAt(Math.round((performance.now() - blinkStart) / blinkMs) * 8), blinkMs);
     } else if (!needed && blinkTimer) {
       clearInterval(blinkTimer);
       blinkTimer = null;
-    }
-    if (!needed && !blinkOn) {
-      blinkOn = true;
-      drawAll();
+      blinkAt(0);
     }
   }
   stillQuery.addEventListener("change", updateBlinkTimer);
@@ -211,13 +184,18 @@ var dpPage = (function () {
   dpLayout.create(mainEl, screenEl, document.querySelector(".controls"), (w, h) => display.resize(w, h));
 
   return {
-    start(origin, factor, table, rgb) {
+    start(origin, factor, table, rgb, blink) {
       originMs = origin;
       speed = factor;
       unicode = Array.from(table);
-      // Canvas pixels are RGBA bytes; on a little-endian view, ABGR words.
-      pixel = Array.from(rgb, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0);
+      display.setPalette(rgb);
+      blinkMs = blink;
       screenEl.dataset.speed = String(speed);
+    },
+    // The module's picture of the screen, with the cells drawn since the last.
+    pixels(picture, width, height, spans) {
+      display.picture(picture, width, height, spans);
+      display.flush();
     },
     // The moment (performance.now()) at which tick 0 began.
     origin() { return originMs; },
@@ -226,7 +204,6 @@ var dpPage = (function () {
       return Math.floor(((performance.now() - originMs) * TICKS_PER_SECOND * speed) / 1000);
     },
     present(next, row, col, visible, start, end, tick) {
-      const old = shown ? cursorIndex() : -1;
       const changedRows = new Set();
       anyBlink = false;
       for (let i = 0; i < COLS * ROWS; i++) {
@@ -236,7 +213,6 @@ var dpPage = (function () {
         cells[2 * i] = ch;
         cells[2 * i + 1] = attr;
         changedRows.add(Math.floor(i / COLS));
-        if (shown) drawCell(i);
       }
       cursor = { row: row, col: col, visible: !!visible, start: start, end: end };
       if (!shown) {
@@ -245,10 +221,7 @@ var dpPage = (function () {
         this.firstFrameMs = performance.now();
       } else {
         for (const r of changedRows) updateRow(r);
-        if (old >= 0) drawCell(old);
-        drawCell(cursorIndex());
       }
-      display.flush();
       screenEl.dataset.tick = String(tick);
       updateBlinkTimer();
     },

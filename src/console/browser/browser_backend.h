@@ -9,6 +9,10 @@
 // next delays are measured from the tick they meant and the page keeps to
 // the tick grid. A wake later than that (a hidden tab is woken about once a
 // second) is taken as it is: the demonstration goes on from where it is.
+// The page's picture is the pixel renderer's (console/core/pixels.h): each
+// present draws the cells that changed, the page's blink timer asks for the
+// cells that blink, and the page is handed the palette indices with the
+// cells drawn.
 // Compiled only for the page (emscripten); the page's script is web/page.js.
 #pragma once
 
@@ -19,7 +23,9 @@
 #include <string_view>
 
 #include "console/core/backend.h"
+#include "console/core/pixels.h"
 #include "console/core/real_clock.h"
+#include "console/core/screen.h"
 
 namespace console {
 
@@ -28,6 +34,9 @@ public:
     // Hands the page the clock's origin and speed, the code page 437 table
     // and the VGA palette it draws with.
     explicit BrowserBackend(double speed);
+    ~BrowserBackend() override;
+    BrowserBackend(const BrowserBackend&) = delete;
+    BrowserBackend& operator=(const BrowserBackend&) = delete;
 
     std::int64_t now() override;
     void sleep_until(std::int64_t tick) override;
@@ -39,7 +48,15 @@ public:
     void typed(std::string_view text) override;
     void announce(std::string_view text, bool resumes) override;
 
+    // The blink at `refresh` refreshes since the page's blink began: the
+    // cells whose look changes are drawn again and handed to the page.
+    void blink(std::int64_t refresh);
+
 private:
+    // Draws the cells of the shown screen for which changed(row, col) holds
+    // (rows and columns from 1) and hands the page the picture.
+    template <class Changed>
+    void draw_cells(Changed changed);
     // Moves the page's waiting keyboard events into keys_, as PC keys.
     void take_page_keys();
     // Whole milliseconds from now until `tick` begins (0 once it has).
@@ -54,6 +71,10 @@ private:
     // The tick the last sleep was for, while it still counts as now.
     std::optional<std::int64_t> on_time_;
     std::deque<std::string> keys_;
+    Screen shown_;
+    bool drawn_ = false;  // shown_ has been drawn whole once
+    PixelScreen pixels_{1};
+    BlinkPhase phase_;
 };
 
 }  // namespace console
