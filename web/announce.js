@@ -37,10 +37,13 @@ var dpAnnounce = (function () {
         }
       },
       // A prompt or state, said at once. A sentence being typed is kept
-      // when the narration `resumes` afterwards, else dropped (the screen
-      // has moved on from it).
+      // when the narration `resumes` afterwards; else what was typed of it
+      // is said first, as it is (the contact's address has no full stop).
       now(text, resumes) {
-        if (!resumes) pending = "";
+        if (!resumes && pending) {
+          say(pending);
+          pending = "";
+        }
         say(normal(text));
       },
     };

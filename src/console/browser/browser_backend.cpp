@@ -164,6 +164,8 @@ void BrowserBackend::blink(std::int64_t refresh) {
 }
 
 void BrowserBackend::present(const Screen& screen) {
+    // The tick the screen is for, read before the drawing takes its time.
+    const auto tick = static_cast<double>(now());
     const Screen before = shown_;
     shown_ = screen;
     const bool whole = !drawn_;
@@ -175,8 +177,7 @@ void BrowserBackend::present(const Screen& screen) {
         return whole || before.cells()[i] != screen.cells()[i] || at(before, row, col) || at(screen, row, col);
     });
     page_present(reinterpret_cast<const std::uint8_t*>(screen.cells().data()), screen.raw_row(),
-                 screen.raw_col(), screen.cursor_visible() ? 1 : 0, screen.shape_start(), screen.shape_end(),
-                 static_cast<double>(now()));
+                 screen.raw_col(), screen.cursor_visible() ? 1 : 0, screen.shape_start(), screen.shape_end(), tick);
 }
 
 void BrowserBackend::sound(int freq, double ticks) {
