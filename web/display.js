@@ -11,56 +11,91 @@ var dpDisplay = (function () {
   const COLS = 80, ROWS = 25;
 
   // For each of `size` device pixels over `source` screen pixels: the
-  // screen pixels it covers and their shares, `span` slots a pixel.
+  // screen pixels it covers and their shares, `span` slots a pixel; and
+  // where it covers at most two, the first (lo), the second (hi, the same
+  // when one) and the first's share (lead), or -1 for lo where it covers more.
   function coverage(source, size) {
     const scale = size / source;
     const span = Math.ceil(1 / scale) + 1;
     const index = new Int32Array(size * span), share = new Float32Array(size * span);
+    const lo = new Int32Array(size), hi = new Int32Array(size), lead = new Float32Array(size);
     for (let d = 0; d < size; d++) {
       const from = d / scale, to = (d + 1) / scale;
-      for (let s = Math.floor(from), k = 0; s < to && s < source; s++, k++) {
+      let k = 0;
+      for (let s = Math.floor(from); s < to && s < source; s++, k++) {
         index[d * span + k] = s;
         share[d * span + k] = (Math.min(to, s + 1) - Math.max(from, s)) * scale;
       }
+      lo[d] = k <= 2 ? index[d * span] : -1;
+      hi[d] = k === 2 ? index[d * span + 1] : index[d * span];
+      lead[d] = k === 2 ? share[d * span] : 1;
     }
-    return { span, index, share, scale };
+    return { span, index, share, scale, lo, hi, lead };
   }
 
   function create(canvas) {
     const ctx = canvas.getContext("2d", { alpha: false });
-    let screen = null, width = 0, height = 0, palette = null;  // the module's picture
+    let screen = null, width = 0, height = 0;  // the module's picture
+    let palette = null, words = null;  // its colours as [r, g, b] and as canvas words
     let image = null, xs = null, ys = null;
     // The screen's cells changed since the last flush, by row: [left, right]
     // in cells from 0, or null.
     const dirty = new Array(ROWS).fill(null);
     const allDirty = () => dirty.forEach((_, r) => (dirty[r] = [0, COLS - 1]));
 
-    // Device pixels [x0, x1) x [y0, y1) from the screen's pixels.
+    // Device pixels [x0, x1) x [y0, y1) from the screen's pixels. Most
+    // device pixels take one colour (inside a cell's blank or its strokes)
+    // and are written as they are; those across an edge are blended.
     function resample(x0, x1, y0, y1) {
-      const out = image.data, w = image.width;
+      const out = image.data, out32 = new Uint32Array(out.buffer), w = image.width;
+      const { lo: xlo, hi: xhi, lead: xlead } = xs;
       for (let y = y0; y < y1; y++) {
-        for (let x = x0; x < x1; x++) {
-          let r = 0, g = 0, b = 0;
-          for (let j = 0; j < ys.span; j++) {
-            const wy = ys.share[y * ys.span + j];
-            if (!wy) break;
-            const line = ys.index[y * ys.span + j] * width;
-            for (let i = 0; i < xs.span; i++) {
-              const wx = xs.share[x * xs.span + i];
-              if (!wx) break;
-              const c = palette[screen[line + xs.index[x * xs.span + i]]], f = wx * wy;
-              r += c[0] * f;
-              g += c[1] * f;
-              b += c[2] * f;
-            }
+        const ya = ys.lo[y], a = ya * width, b = ys.hi[y] * width, wy = ys.lead[y];
+        for (let x = x0, o = y * w + x0; x < x1; x++, o++) {
+          const i = xlo[x];
+          if (ya < 0 || i < 0) {
+            general(x, y, o);
+            continue;
           }
-          const o = 4 * (y * w + x);
-          out[o] = r + 0.5;
-          out[o + 1] = g + 0.5;
-          out[o + 2] = b + 0.5;
-          out[o + 3] = 255;
+          const k = xhi[x];
+          const c00 = screen[a + i], c01 = screen[a + k], c10 = screen[b + i], c11 = screen[b + k];
+          if (c00 === c01 && c00 === c10 && c00 === c11) {
+            out32[o] = words[c00];
+            continue;
+          }
+          const wx = xlead[x];
+          const p00 = palette[c00], p01 = palette[c01], p10 = palette[c10], p11 = palette[c11];
+          const f00 = wx * wy, f01 = (1 - wx) * wy, f10 = wx * (1 - wy), f11 = (1 - wx) * (1 - wy);
+          out[4 * o] = p00[0] * f00 + p01[0] * f01 + p10[0] * f10 + p11[0] * f11 + 0.5;
+          out[4 * o + 1] = p00[1] * f00 + p01[1] * f01 + p10[1] * f10 + p11[1] * f11 + 0.5;
+          out[4 * o + 2] = p00[2] * f00 + p01[2] * f01 + p10[2] * f10 + p11[2] * f11 + 0.5;
+          out[4 * o + 3] = 255;
         }
       }
+    }
+
+    // A device pixel over more than two screen pixels across or down (a
+    // picture smaller than the screen's 720 x 400).
+    function general(x, y, o) {
+      const out = image.data;
+      let r = 0, g = 0, b = 0;
+      for (let j = 0; j < ys.span; j++) {
+        const wy = ys.share[y * ys.span + j];
+        if (!wy) break;
+        const line = ys.index[y * ys.span + j] * width;
+        for (let i = 0; i < xs.span; i++) {
+          const wx = xs.share[x * xs.span + i];
+          if (!wx) break;
+          const c = palette[screen[line + xs.index[x * xs.span + i]]], f = wx * wy;
+          r += c[0] * f;
+          g += c[1] * f;
+          b += c[2] * f;
+        }
+      }
+      out[4 * o] = r + 0.5;
+      out[4 * o + 1] = g + 0.5;
+      out[4 * o + 2] = b + 0.5;
+      out[4 * o + 3] = 255;
     }
 
     function scales() {
@@ -71,7 +106,11 @@ var dpDisplay = (function () {
 
     return {
       // The VGA palette: 16 colours as 0xRRGGBB.
-      setPalette(rgb) { palette = Array.from(rgb, (c) => [(c >> 16) & 255, (c >> 8) & 255, c & 255]); },
+      setPalette(rgb) {
+        palette = Array.from(rgb, (c) => [(c >> 16) & 255, (c >> 8) & 255, c & 255]);
+        // Canvas pixels are RGBA bytes; on a little-endian view, ABGR words.
+        words = Uint32Array.from(palette, ([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
+      },
       // The module's picture (palette indices, `w` x `h`), with the cells
       // drawn since the last: spans[2 r], spans[2 r + 1] the first and last
       // column of row r + 1, from 1 (0 when none).
