@@ -20,17 +20,20 @@ export function loadPuppeteer(dir, what) {
 }
 
 // A browser that fetches nothing of its own and keeps nothing afterwards
-// (close it with closeBrowser); engine "chrome" or "firefox".
-export async function launchBrowser(puppeteer, executable, engine = "chrome") {
+// (close it with closeBrowser); engine "chrome" or "firefox"; with
+// reducedMotion, one whose visitor prefers reduced motion.
+export async function launchBrowser(puppeteer, executable, engine = "chrome", { reducedMotion = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `dp-${engine}-`));
   let browser;
   if (engine === "firefox") {
     // puppeteer's own preferences turn off Firefox's updates and requests.
-    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, userDataDir: profile });
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, userDataDir: profile,
+      extraPrefsFirefox: reducedMotion ? { "ui.prefersReducedMotion": 1 } : {} });
   } else {
     const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
       `--user-data-dir=${profile}`];
+    if (reducedMotion) args.push("--force-prefers-reduced-motion");
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
     browser = await puppeteer.launch({ executablePath: executable, headless: true, args });
   }

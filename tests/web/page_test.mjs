@@ -181,25 +181,29 @@ function blendOf(p, a, b) {
 }
 
 // Whether cell (row, col) of the canvas shows `colour` (within 8) in its
-// pixel rows 0 to 15 for which rows(y) holds, sampled every 10 ms or so for
-// `ms`: [[time in ms, shown], ...].
-async function sampleCell(page, row, col, colour, ms, rows = () => true) {
-  return page.evaluate(async (row, col, colour, ms, rows) => {
+// pixel rows 0 to 15 for which rows(y) holds (anywhere, or with `whole`
+// across a whole pixel row), sampled every 10 ms or so for `ms`:
+// [[time in ms, shown], ...].
+async function sampleCell(page, row, col, colour, ms, rows = () => true, whole = false) {
+  return page.evaluate(async (row, col, colour, ms, rows, whole) => {
     const inRows = new Function("y", `return (${rows})(y)`);
     const c = document.querySelector("#screen canvas"), g = c.getContext("2d");
     const cw = c.width / 80, ch = c.height / 25, out = [];
     const x0 = Math.ceil((col - 1) * cw) + 1, w = Math.floor(cw) - 2, y0 = Math.ceil((row - 1) * ch);
     for (const end = performance.now() + ms; performance.now() < end; await new Promise((r) => setTimeout(r, 10))) {
-      const data = g.getImageData(x0, y0, w, Math.floor(ch)).data;
+      const h = Math.floor(ch), data = g.getImageData(x0, y0, w, h).data;
+      const is = (i) => [0, 1, 2].every((k) => Math.abs(data[i + k] - colour[k]) <= 8);
       let lit = false;
-      for (let i = 0; i < data.length && !lit; i += 4) {
-        const y = Math.floor(i / 4 / w) * 16 / ch;
-        lit = inRows(y) && [0, 1, 2].every((k) => Math.abs(data[i + k] - colour[k]) <= 8);
+      for (let py = 0; py < h && !lit; py++) {
+        if (!inRows(Math.floor((py * 16) / ch))) continue;
+        let count = 0;
+        for (let px = 0; px < w; px++) if (is(4 * (py * w + px))) count++;
+        lit = whole ? count === w : count > 0;
       }
       out.push([performance.now(), lit]);
     }
     return out;
-  }, row, col, colour, ms, rows.toString());
+  }, row, col, colour, ms, rows.toString(), whole);
 }
 const litOverTime = async (...args) => (await sampleCell(...args)).map(([, lit]) => lit);
 
@@ -209,7 +213,7 @@ const litOverTime = async (...args) => (await sampleCell(...args)).map(([, lit])
 async function loadAlone(page) {
   expect(await page.evaluate(() => document.activeElement && document.activeElement.id) === "screen",
     "the screen does not have the keyboard focus on load");
-  await page.keyboard.press("Space");
+  await page.keyboard.press(" ");
   await waitAt(page, 11, 12, SENTENCE_1);
   const foreign = page.log.requests.filter((u) => !u.startsWith(page.url0) && !u.startsWith("data:"));
   expect(foreign.length === 0, "the page requested other files or hosts: " + foreign.join(", "));
@@ -242,7 +246,7 @@ const checks = {
   // loses nothing.
   async screen_contract(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     const sizes = [[1280, 1000], [1920, 1080], [390, 844], [800, 1400], [640, 400], [1281, 997]];
     for (const [width, height] of sizes) {
       await page.setViewport({ width, height });
@@ -273,7 +277,7 @@ const checks = {
   // headless run's frames, drawn whole.
   async hidden_and_resized(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     const other = await browser.newPage();
     await other.bringToFront();
@@ -327,7 +331,7 @@ const checks = {
   // says how many).
   async matches_headless(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await page.waitForFunction(() => document.getElementById("screen").dataset.keyTick !== undefined, { polling: 2 });
     const samples = await page.evaluate(async (ms) => {
       const el = document.getElementById("screen"), texts = [], out = [];
@@ -415,7 +419,7 @@ const checks = {
         const state = () => tab.evaluate(() => ({ y: window.scrollY, focus: document.activeElement.id }));
         let s = await state();
         expect(s.y === 0 && s.focus === "field", `${name}: on load the host scrolled to ${s.y} and its focus is on ${s.focus}`);
-        await tab.keyboard.press("Space");
+        await tab.keyboard.press(" ");
         await sleep(300);
         expect(at(await screenText(frame), 14, 25, NOTICE_SPACEBAR.length) === NOTICE_SPACEBAR,
           `${name}: the host's SPACEBAR started the demonstration`);
@@ -425,7 +429,7 @@ const checks = {
         const before = (await state()).y;
         const f = await tab.$eval("#demo", (e) => [e.getBoundingClientRect().left, e.getBoundingClientRect().top]);
         await tab.mouse.click(f[0] + 300, f[1] + 200);
-        await tab.keyboard.press("Space");
+        await tab.keyboard.press(" ");
         await waitAt(frame, 11, 12, SENTENCE_1);
         s = await state();
         expect(s.y === before, `${name}: clicking and typing in the frame scrolled the host from ${before} to ${s.y}`);
@@ -565,11 +569,11 @@ const checks = {
     await page.evaluate(record);
     // The instructions were said before the recording began: read them back.
     const first = await page.$$eval("#spoken p", (ps) => ps.map((p) => p.textContent));
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, RESUME_PROMPT);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 21, 25, RUN_AGAIN, 240000);
     await page.keyboard.press("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
@@ -601,7 +605,7 @@ const checks = {
   // cleared, the text catches up.
   async selection(browser) {
     const page = await open(browser, "?speed=2");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     const canvasRow = () => page.evaluate(() => {
       const c = document.querySelector("#screen canvas");
@@ -664,16 +668,16 @@ const checks = {
     }
   },
 
-  // Under reduced motion the blinking pointers and the cursor stand still
-  // (lit); switched on while the page runs, the same.
+  // In a browser that prefers reduced motion (launched so) the cursor
+  // stands still, lit.
   async reduced_motion(browser) {
     const page = await open(browser, "?speed=10");
-    await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-    await page.keyboard.press("Space");
+    expect(await page.evaluate(() => matchMedia("(prefers-reduced-motion: reduce)").matches), "the browser does not prefer reduced motion");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     await page.keyboard.press("Enter");
     await waitAt(page, 21, 25, RUN_AGAIN);
-    const lit = await litOverTime(page, 21, 58, VGA.white, 1000, (row) => row >= 12);
+    const lit = await litOverTime(page, 21, 58, VGA.white, 1000, (y) => y >= 13 && y < 15, true);
     expect(lit.every((l) => l), `the cursor blinked under reduced motion: ${lit}`);
   },
 
@@ -686,11 +690,11 @@ const checks = {
     for (const [row, col, colour, name] of [[3, 40, VGA.blue, "blue"], [25, 5, VGA.blue, "blue"],
       [25, 6, VGA.cyan, "cyan"]])
       expect(near(s.centre(row, col), colour), `(${row}, ${col}) is ${s.centre(row, col)}, not ${name}`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     // The shift pair's second sentence; the SPACEBAR during it suspends the
     // scene at the next pause check, after the blinking pointers are drawn.
     await waitRowIncludes(page, 13, "that the", 60000);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, RESUME_PROMPT);
     expect(at(await screenText(page), 2, 75, 1) === ">", "no pointer at (2, 75)");
     const lit = [];
@@ -719,10 +723,14 @@ const checks = {
     const period = gaps[Math.floor(gaps.length / 2)];
     console.log(`blink: ${gaps.length} gaps, median ${period && period.toFixed(1)} ms`);
     expect(gaps.length >= 6 && Math.abs(period - 228.3) <= 25, `the pointer blinks every ${period} ms, not 228`);
-    // Under reduced motion it stands lit.
-    await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-    const still = await litOverTime(page, 2, 75, VGA.lightGreen, 1000);
-    expect(still.every((l) => l), `the pointer blinked under reduced motion: ${still}`);
+    // Once the visitor asks for reduced motion it stands lit (Chromium can
+    // change the preference of a running page).
+    if (browser.engine === "chrome") {
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+      await sleep(100);
+      const still = await litOverTime(page, 2, 75, VGA.lightGreen, 1000);
+      expect(still.every((l) => l), `the pointer blinked under reduced motion: ${still}`);
+    }
   },
 
   // Ctrl-S freezes until any key; SPACEBAR suspends and resumes; Enter
@@ -735,7 +743,7 @@ const checks = {
     await sleep(300);
     expect(at(await screenText(page), 14, 25, NOTICE_SPACEBAR.length) === NOTICE_SPACEBAR,
       "a key other than the SPACEBAR left the notice screen");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     // Ctrl-S freezes mid-sentence until any key, which is used up.
     await page.keyboard.down("Control");
@@ -746,7 +754,7 @@ const checks = {
     await sleep(400);
     expect((await screenText(page)) === frozen && !frozen.includes(SENTENCE_1), "Ctrl-S did not freeze the typing");
     await page.keyboard.press("x");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, RESUME_PROMPT);
     expect(at(await screenText(page), 11, 12, SENTENCE_1.length) === SENTENCE_1,
       "the suspension did not wait for the end of the sentence");
@@ -757,7 +765,7 @@ const checks = {
     await page.keyboard.press("Enter");
     await sleep(300);
     expect(at(await screenText(page), 25, 1, RESUME_PROMPT.length) === RESUME_PROMPT, "Enter ended a suspension");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, SUSPEND_HINT);
     await waitRowIncludes(page, 13, "What you");
     await page.keyboard.press("Enter");
@@ -766,29 +774,23 @@ const checks = {
       "the scene went on after the pause check that took Enter");
     await page.keyboard.press("r");
     await waitAt(page, 14, 25, NOTICE_SPACEBAR);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     await page.keyboard.press("Enter");
     await waitAt(page, 21, 25, RUN_AGAIN);
     // The cursor stands on the default answer as a low bar (shape 6 to 8,
     // the lower scan lines of the cell), blinking, in the cell's foreground
     // (the introduction's white on blue); never a full block.
-    const bar = [];
-    for (let i = 0; i < 8; i++) {
-      const s = await shot(page);
-      const rows = s.cellRows(21, 58);
-      const ink = (r) => r.every((p) => near(p, VGA.white));
-      expect(!rows.slice(0, 8).every(ink), "the cursor at (21, 58) covers the top of the cell");
-      bar.push(rows.slice(12, 16).every(ink));
-      await sleep(60);
-    }
+    const top = await litOverTime(page, 21, 58, VGA.white, 600, (y) => y >= 1 && y < 7, true);
+    expect(!top.includes(true), "the cursor at (21, 58) covers the top of the cell");
+    const bar = await litOverTime(page, 21, 58, VGA.white, 600, (y) => y >= 13 && y < 15, true);
     expect(bar.includes(true) && bar.includes(false), `no blinking low bar cursor at (21, 58): ${bar}`);
     const last = await screenText(page);
     await page.keyboard.press("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
     const end = await page.$eval("#end", (e) => (e.hidden ? "" : e.textContent));
     expect(/run it again/i.test(end), `no line on how to run it again: ${JSON.stringify(end)}`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await page.keyboard.press("r");
     await sleep(200);
     expect((await screenText(page)) === last, "the last screen did not stay after Q");
@@ -797,9 +799,15 @@ const checks = {
   // Without a keyboard: a tap is the SPACEBAR, the buttons give Enter, R, Q.
   async touch_and_buttons(browser) {
     const page = await open(browser, "?speed=10", { viewport: { width: 390, height: 844, hasTouch: true, isMobile: true } });
+    // Headless Firefox synthesizes no touches: there the page gets the
+    // pointer events of a tap.
     const tap = async () => {
       const b = await screenBox(page);
-      await page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      if (browser.engine === "chrome") return page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      return page.$eval("#screen", (e) => {
+        for (const type of ["pointerdown", "pointerup"])
+          e.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerType: "touch", isPrimary: true }));
+      });
     };
     const button = (key) => page.click(`button[data-key="${key}"]`);
     await tap();
@@ -838,7 +846,7 @@ const checks = {
         };
       },
     });
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 21, 25, RUN_AGAIN, 240000);
     const text = await screenText(page);
     const lines = [12, 13, 14, 15, 16, 17, 18].map((row) => at(text, row, 10, 69));  // inside the frame
@@ -851,7 +859,7 @@ const checks = {
     expect(await page.$eval("#mute", (e) => e.getAttribute("aria-pressed")) === "true", "the mute control is not pressed");
     await page.keyboard.press("r");
     await waitAt(page, 14, 25, NOTICE_SPACEBAR);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     await waitAt(page, 21, 25, RUN_AGAIN, 240000);
     const after = await page.evaluate(() => window.clicks.length);
@@ -871,7 +879,7 @@ const checks = {
     });
     let violations = await run();
     expect(violations.length === 0, `on the notice screen: ${violations.join("; ")}`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 11, 12, SENTENCE_1);
     violations = await run();
     expect(violations.length === 0, `during the introduction: ${violations.join("; ")}`);
@@ -900,7 +908,8 @@ if (!checks[check]) {
   console.error(`page_test: no check ${check} (checks: ${Object.keys(checks).join(", ")})`);
   process.exit(2);
 }
-const browser = await launchBrowser(puppeteer, opt.browser, opt.engine || "chrome");
+const browser = await launchBrowser(puppeteer, opt.browser, opt.engine || "chrome",
+  { reducedMotion: check === "reduced_motion" });
 let status = 0;
 try {
   await checks[check](browser);
