@@ -78,6 +78,17 @@ var dpDisplay = (function () {
     // picture smaller than the screen's 720 x 400).
     function general(x, y, o) {
       const out = image.data;
+      const first = screen[ys.index[y * ys.span] * width + xs.index[x * xs.span]];
+      let same = true;
+      for (let j = 0; j < ys.span && same && ys.share[y * ys.span + j]; j++) {
+        const line = ys.index[y * ys.span + j] * width;
+        for (let i = 0; i < xs.span && same && xs.share[x * xs.span + i]; i++)
+          same = screen[line + xs.index[x * xs.span + i]] === first;
+      }
+      if (same) {
+        new Uint32Array(out.buffer)[o] = words[first];
+        return;
+      }
       let r = 0, g = 0, b = 0;
       for (let j = 0; j < ys.span; j++) {
         const wy = ys.share[y * ys.span + j];

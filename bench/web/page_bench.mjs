@@ -1,7 +1,8 @@
 // The web page's figures in headless Chromium: the page's size, the time
 // from navigation to the first frame, the processor time while the notice
-// screen waits, and the drift of a real-time run at speed 1 against the
-// tick grid. Prints one table like the bench's own.
+// screen waits and while the introduction is typed, and the drift of a
+// real-time run at speed 1 against the tick grid. Prints one table like the
+// bench's own.
 //   node page_bench.mjs --page FILE --chromium EXE --puppeteer DIR [--seconds 60]
 import fs from "node:fs";
 import path from "node:path";
@@ -84,6 +85,26 @@ try {
     const share = (await task() - t0) / wall, all = cpuBetween(c0, browserCpu(pid)) / wall;
     row("Processor while the notice waits (10 s): the page's main thread", `${(share * 100).toFixed(3)}% of a core`, "< 1%", share < 0.01);
     row("... the whole browser, every process", `${(all * 100).toFixed(2)}% of a core`, "", undefined);
+    await page.close();
+  }
+
+  // The introduction typed at speed 1 in a 1280 x 1000 window (a screen
+  // of 1168 x 876 device pixels): main-thread task time over 8 s of typing.
+  {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1000 });
+    await page.goto(url);
+    await page.waitForFunction(() => dpPage.firstFrameMs !== undefined);
+    await page.keyboard.press(" ");
+    await page.waitForFunction(() => document.getElementById("screen").innerText.includes("This is"), { polling: 10 });
+    const cdp = await page.createCDPSession();
+    await cdp.send("Performance.enable");
+    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const t0 = await task(), w0 = Date.now();
+    await new Promise((r) => setTimeout(r, 8000));
+    const share = (await task() - t0) / ((Date.now() - w0) / 1000);
+    row("Processor while the introduction is typed (8 s at speed 1): main thread", `${(share * 100).toFixed(2)}% of a core`,
+      "", undefined);
     await page.close();
   }
 
