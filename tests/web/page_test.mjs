@@ -554,6 +554,21 @@ const checks = {
     }
   },
 
+  // Without WebAssembly the page says, in one plain sentence, what it needs;
+  // without JavaScript its noscript sentence does.
+  async without_webassembly(browser) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto("file://" + path.resolve(opt.page));
+    await page.waitForFunction(() => !document.getElementById("end").hidden, { timeout: 10000 });
+    const end = await page.$eval("#end", (e) => e.textContent);
+    expect(/^This demonstration needs WebAssembly[^.]*\.$/.test(end), `without WebAssembly the page says ${JSON.stringify(end)}`);
+    const noscript = await page.$eval("noscript", (e) => e.textContent);
+    expect(/needs JavaScript/.test(noscript), `the noscript sentence is ${JSON.stringify(noscript)}`);
+    const meta = await page.evaluate(() => [document.title, document.querySelector('meta[name="description"]').content]);
+    expect(meta.every((m) => m.length > 10), `no title and description for link previews: ${meta}`);
+  },
+
   // Everything the live region says over a pass at ?speed=100, suspended
   // once, ended with Q: whole sentences (ending in their punctuation), each
   // once; a sentence typed over two rows said whole; the instructions, the
