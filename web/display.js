@@ -37,6 +37,7 @@ var dpDisplay = (function () {
     const ctx = canvas.getContext("2d", { alpha: false });
     let screen = null, width = 0, height = 0;  // the module's picture
     let palette = null, words = null;  // its colours as [r, g, b] and as canvas words
+    let red = null, green = null, blue = null;  // and by channel
     let image = null, xs = null, ys = null;
     // The screen's cells changed since the last flush, by row: [left, right]
     // in cells from 0, or null.
@@ -64,12 +65,12 @@ var dpDisplay = (function () {
             continue;
           }
           const wx = xlead[x];
-          const p00 = palette[c00], p01 = palette[c01], p10 = palette[c10], p11 = palette[c11];
           const f00 = wx * wy, f01 = (1 - wx) * wy, f10 = wx * (1 - wy), f11 = (1 - wx) * (1 - wy);
-          out[4 * o] = p00[0] * f00 + p01[0] * f01 + p10[0] * f10 + p11[0] * f11 + 0.5;
-          out[4 * o + 1] = p00[1] * f00 + p01[1] * f01 + p10[1] * f10 + p11[1] * f11 + 0.5;
-          out[4 * o + 2] = p00[2] * f00 + p01[2] * f01 + p10[2] * f10 + p11[2] * f11 + 0.5;
-          out[4 * o + 3] = 255;
+          const q = 4 * o;
+          out[q] = red[c00] * f00 + red[c01] * f01 + red[c10] * f10 + red[c11] * f11 + 0.5;
+          out[q + 1] = green[c00] * f00 + green[c01] * f01 + green[c10] * f10 + green[c11] * f11 + 0.5;
+          out[q + 2] = blue[c00] * f00 + blue[c01] * f01 + blue[c10] * f10 + blue[c11] * f11 + 0.5;
+          out[q + 3] = 255;
         }
       }
     }
@@ -121,6 +122,7 @@ var dpDisplay = (function () {
         palette = Array.from(rgb, (c) => [(c >> 16) & 255, (c >> 8) & 255, c & 255]);
         // Canvas pixels are RGBA bytes; on a little-endian view, ABGR words.
         words = Uint32Array.from(palette, ([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
+        [red, green, blue] = [0, 1, 2].map((k) => Float32Array.from(palette, (c) => c[k]));
       },
       // The module's picture (palette indices, `w` x `h`), with the cells
       // drawn since the last: spans[2 r], spans[2 r + 1] the first and last

@@ -42,7 +42,9 @@ var dpPage = (function () {
   // refreshes, which this clock gives every blinkMs (the cursor's pace).
   let blinkMs = 0, blinkTimer = null, blinkStart = 0, anyBlink = false;
   // Under reduced motion blinking text and the cursor are shown steadily.
+  // (The query's answer is kept: asking it on each frame costs a style pass.)
   const stillQuery = window.matchMedia("(prefers-reduced-motion: reduce)");
+  let still = stillQuery.matches;
   const keys = [];
   let keyWaiter = null;
   let ended = false;
@@ -100,7 +102,7 @@ var dpPage = (function () {
   // under reduced motion; stopped, the blink stands at its start (both
   // lit).
   function updateBlinkTimer() {
-    const needed = (anyBlink || cursor.visible) && !stillQuery.matches;
+    const needed = (anyBlink || cursor.visible) && !still;
     if (needed && !blinkTimer) {
       blinkStart = performance.now();
       blinkTimer = setInterval(() => blinkAt(Math.round((performance.now() - blinkStart) / blinkMs) * 8), blinkMs);
@@ -110,7 +112,11 @@ var dpPage = (function () {
       blinkAt(0);
     }
   }
-  stillQuery.addEventListener("change", updateBlinkTimer);
+  function motionChanged(e) {
+    still = e.matches;
+    updateBlinkTimer();
+  }
+  stillQuery.addEventListener("change", motionChanged);
 
   function fitText() {
     const h = screenEl.clientHeight / ROWS, w = screenEl.clientWidth / COLS;
@@ -261,6 +267,10 @@ var dpPage = (function () {
     ended(error) {
       ended = true;
       keys.length = 0;
+      // The module draws no more (after an error it can be called no more).
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+      stillQuery.removeEventListener("change", motionChanged);
       const line = typeof WebAssembly !== "object" ? NO_WASM_LINE
         : error ? "The demonstration stopped: " + error : END_LINE;
       endEl.textContent = line;
