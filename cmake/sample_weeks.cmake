@@ -7,7 +7,8 @@
 #
 # Installed: the data directory the install prefix gives, and the
 # relative way from the program's directory to it (for a copy installed
-# under another prefix), written into the header app/install_paths.h.
+# under another prefix), written into the header app/install_paths.h, which
+# only the app's library sees (DP_INSTALL_PATHS_DIR).
 include(GNUInstallDirs)
 
 set(DP_SAMPLE_WEEK_FILES
@@ -26,7 +27,8 @@ add_custom_command(OUTPUT ${DP_BUILTIN_WEEKS_SOURCE}
 set(DP_INSTALL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/dutyplanner-demo)
 file(RELATIVE_PATH DP_DATA_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${DP_INSTALL_DATA_DIR})
 get_filename_component(DP_BIN_DIR_NAME ${CMAKE_INSTALL_FULL_BINDIR} NAME)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/install_paths.h.in ${DP_GENERATED_DIR}/app/install_paths.h @ONLY)
+set(DP_INSTALL_PATHS_DIR ${CMAKE_BINARY_DIR}/generated-app)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install_paths.h.in ${DP_INSTALL_PATHS_DIR}/app/install_paths.h @ONLY)
 
 add_library(dp_builtin_weeks STATIC ${DP_BUILTIN_WEEKS_SOURCE})
-target_include_directories(dp_builtin_weeks PUBLIC ${CMAKE_SOURCE_DIR}/src ${DP_GENERATED_DIR})
+target_include_directories(dp_builtin_weeks PUBLIC ${CMAKE_SOURCE_DIR}/src)

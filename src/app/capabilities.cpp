@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -19,7 +20,7 @@ bool contains(const std::optional<std::string>& s, const char* part) {
 }
 
 // Whether a codeset name is UTF-8, however it is spelt.
-bool is_utf8(std::string codeset) {
+bool is_utf8(std::string_view codeset) {
     std::string plain;
     for (char c : codeset)
         if (c != '-' && c != '_') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -61,6 +62,10 @@ TerminalChoice choose_terminal(const Environment& env, std::optional<console::Co
     // rather than the background in force, unless told otherwise.
     const bool gnu_screen = env.term && env.term->rfind("screen", 0) == 0 && !env.in_tmux;
     choice.render.erase_fills = !gnu_screen;
+    // xterm's window operations: where TERM names an xterm-like terminal
+    // (xterm takes them with allowWindowOps; others ignore them unharmed),
+    // never through tmux, which keeps the window's size its own.
+    choice.setup.window_ops = env.term && env.term->rfind("xterm", 0) == 0 && !env.in_tmux;
     choice.render.glyphs = env.utf8_locale ? console::GlyphMode::utf8 : console::GlyphMode::ascii;
     if (colors) {
         choice.render.colors = *colors;

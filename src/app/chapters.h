@@ -1,7 +1,5 @@
-// The chapters of a pass, as a viewer would name them, and where each one
-// begins: read from the demonstration's own state (the scene running, the
-// screen numbers, the script phase, the master mode) at each shown frame,
-// so that no scene has to announce anything.
+// The names and titles of the chapters of a pass, in the order of
+// stage::Chapter; the scenes mark where each begins (stage::begin_chapter).
 #pragma once
 
 #include <array>
@@ -9,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "stage/demo.h"
-#include "stage/scene.h"
+#include "stage/chapter.h"
 
 namespace app {
 
@@ -34,11 +31,10 @@ inline constexpr std::array<Chapter, 13> chapters = {{
     {"corrections", "The corrections"},
     {"contact", "The contact screen"},
 }};
+static_assert(chapters.size() == stage::chapter_count);
 
-// Index into `chapters` of the chapter a frame shown while `scene` runs
-// with `state` belongs to; none at the run-again prompt, which ends every
-// chapter it follows.
-std::optional<std::size_t> chapter_at(stage::Scene scene, const stage::DemoState& state);
+// Index into `chapters` of `c`; none for Chapter::none.
+std::optional<std::size_t> chapter_index(stage::Chapter c);
 
 // The chapter a command line names: its number (1 to 13), its name or its
 // label, in any case; none for anything else.

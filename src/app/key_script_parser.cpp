@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/printable.h"
 #include "console/core/pc.h"
 
 namespace app {
@@ -81,23 +82,23 @@ KeyScriptResult parse_key_script(std::string_view text) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string_view::npos) comma = text.size();
         const std::string_view item = text.substr(start, comma - start);
-        const std::string quoted = "'" + std::string(item) + "'";
+        const std::string shown = quoted(item);
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos || colon == 0 || colon + 1 == item.size()) {
-            result.error = "bad key script item " + quoted + " (expected TICK:KEY)";
+            result.error = "bad key script item " + shown + " (expected TICK:KEY)";
             return result;
         }
         const std::string_view tick_text = item.substr(0, colon);
         std::int64_t tick = 0;
         const auto [end, ec] = std::from_chars(tick_text.data(), tick_text.data() + tick_text.size(), tick);
         if (ec != std::errc() || end != tick_text.data() + tick_text.size() || tick < 0 || tick > max_key_tick) {
-            result.error = "bad tick in key script item " + quoted + " (expected a whole number from 0 to " +
+            result.error = "bad tick in key script item " + shown + " (expected a whole number from 0 to " +
                            std::to_string(max_key_tick) + ")";
             return result;
         }
         const auto key = key_of_name(item.substr(colon + 1));
         if (!key) {
-            result.error = "unknown key in key script item " + quoted;
+            result.error = "unknown key in key script item " + shown;
             return result;
         }
         keys.emplace_back(tick, *key);

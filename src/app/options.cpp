@@ -7,6 +7,7 @@
 
 #include "app/chapters.h"
 #include "app/key_script_parser.h"
+#include "app/printable.h"
 #include "app/week_location.h"
 
 namespace app {
@@ -42,13 +43,13 @@ constexpr int max_passes = 1'000'000;
 std::string apply_presenter_value(Options& o, std::string_view name, const std::string& value) {
     if (name == "--start-at") {
         const auto chapter = chapter_named(value);
-        if (!chapter) return "unknown chapter '" + value + "' (chapters: " + chapter_list() + ")";
+        if (!chapter) return "unknown chapter " + quoted(value) + " (chapters: " + chapter_list() + ")";
         o.start_at = *chapter;
     } else {
         int n = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > max_passes)
-            return "invalid number of passes '" + value + "' (a whole number from 1 to 1000000)";
+            return "invalid number of passes " + quoted(value) + " (a whole number from 1 to 1000000)";
         o.passes = n;
     }
     return {};
@@ -73,7 +74,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         o.directory = value;
     } else if (name == "--speed") {
         const auto speed = parse_speed(value);
-        if (!speed) return "invalid speed '" + value + "' (a number from 0.1 to 100)";
+        if (!speed) return "invalid speed " + quoted(value) + " (a number from 0.1 to 100)";
         o.speed = *speed;
     } else if (name == "--record") {
         if (value.empty()) return "option '--record' needs a file name";
@@ -88,7 +89,7 @@ std::string apply_value(Options& o, std::string_view name, const std::string& va
         o.write_samples = value;
     } else if (name == "--colors") {
         if (!color_choice(value, o.colors))
-            return "invalid color mode '" + value + "' (auto, none, 16, 256 or truecolor)";
+            return "invalid color mode " + quoted(value) + " (auto, none, 16, 256 or truecolor)";
     } else if (is_presenter_value(name)) {
         return apply_presenter_value(o, name, value);
     }
@@ -143,7 +144,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options_end || arg.size() < 2 || arg[0] != '-') {
-            r.error = "unexpected argument '" + arg + "'";
+            r.error = "unexpected argument " + quoted(arg);
             return r;
         }
         if (arg == "--") {
@@ -170,13 +171,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             name = "--help";
             shown = arg.substr(0, 2);
         } else {
-            r.error = "unknown option '" + arg.substr(0, 2) + "'";
+            r.error = "unknown option " + quoted(arg.substr(0, 2));
             return r;
         }
         if (takes_value(name)) {
             if (!value) {
                 if (i + 1 >= args.size()) {
-                    r.error = "option '" + shown + "' needs a value";
+                    r.error = "option " + quoted(shown) + " needs a value";
                     return r;
                 }
                 value = args[++i];
@@ -186,11 +187,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (name == "--keys") keys_given = true;
         } else if (apply_flag(o, name)) {
             if (value) {
-                r.error = "option '" + name + "' takes no value";
+                r.error = "option " + quoted(name) + " takes no value";
                 return r;
             }
         } else {
-            r.error = "unknown option '" + name + "'";
+            r.error = "unknown option " + quoted(name);
             return r;
         }
     }

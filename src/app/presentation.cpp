@@ -33,7 +33,6 @@ bool Presentation::scene_begins(stage::Scene next) {
         if (options_.passes && passes_ >= *options_.passes) return true;
         ++passes_;
     }
-    scene_ = next;
     if (!options_.kiosk) return false;
     if (next == Scene::opening)
         answers_.arm(kiosk_notice_ticks, " ");  // taken by the notice screen's wait, and then disarmed

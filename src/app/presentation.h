@@ -1,8 +1,8 @@
 // The demonstration as the program presents it: from start-up, or run ahead
 // to the first frame of a chapter and shown from there; in a kiosk, with the
 // notice screen and the run-again prompt answering themselves; for a number
-// of passes or until the viewer quits. It follows the scene sequence, so it
-// always knows the chapter of the frame being shown.
+// of passes or until the viewer quits. The scenes mark where their chapters
+// begin, so it always knows the chapter of the frame being shown.
 #pragma once
 
 #include <cstdint>
@@ -42,14 +42,14 @@ public:
     // script has no key left for a wait.
     void run();
     // The chapter of the frame being shown; none at the run-again prompt.
-    std::optional<std::size_t> chapter() const { return chapter_at(scene_, demo_.state); }
+    std::optional<std::size_t> chapter() const { return chapter_index(demo_.state.chapter); }
     // Passes begun so far (the first is 1).
     int pass() const { return passes_; }
     const stage::Demo& demo() const { return demo_; }
 
 private:
-    // The scene sequence's look at each scene before it runs: follows the
-    // scene, counts passes, arms the kiosk's answers; true ends the run.
+    // The scene sequence's look at each scene before it runs: counts
+    // passes, arms the kiosk's answers; true ends the run.
     bool scene_begins(stage::Scene next);
 
     PresentOptions options_;
@@ -57,7 +57,6 @@ private:
     console::AutoKeyBackend answers_;
     console::Console con_;
     stage::Demo demo_;
-    stage::Scene scene_ = stage::Scene::startup;
     int passes_ = 0;
 };
 

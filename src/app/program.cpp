@@ -14,6 +14,7 @@
 
 #include "app/capabilities.h"
 #include "app/presentation.h"
+#include "app/printable.h"
 #include "app/week_location.h"
 #include "app/write_samples.h"
 #include "console/terminal/asciicast.h"
@@ -98,6 +99,7 @@ int run_headless(const Options& o) {
     } catch (const console::Interrupted&) {
         // Handled below, with a signal noted after the last present.
     }
+    recorder->end_at(static_cast<double>(backend.now()) / ticks_per_second);  // a wait for the last key included
     recorder->close();
     return signals.noted() ? exit_signal_base + signals.noted() : exit_ok;
 }
@@ -116,7 +118,8 @@ int run_on_terminal(const Options& o) {
             "standard output is not a terminal (use --headless --record FILE to record the demonstration without one)");
         return exit_usage;
     }
-    const TerminalChoice choice = choose_terminal(read_environment(), o.colors);
+    const Environment env = read_environment();
+    const TerminalChoice choice = choose_terminal(env, o.colors);
     if (!choice.refusal.empty()) {
         report_error(choice.refusal);
         return exit_usage;
@@ -129,7 +132,17 @@ int run_on_terminal(const Options& o) {
     // Opened before the terminal changes, so that a bad path is reported
     // on a clean screen.
     std::optional<console::ScreenRecorder> recorder;
-    if (!o.record.empty()) recorder.emplace(o.record, choice.render, recording_options(o, true));
+    if (!o.record.empty()) {
+        console::RecordingOptions r = recording_options(o, true);
+        r.term = env.term.value_or("");  // the terminal the bytes were made for
+        recorder.emplace(o.record, choice.render, std::move(r));
+    }
+    // The recording ends when the program does, however it ends; its times
+    // count from the backend's start.
+    std::int64_t started_ns = console::monotonic_ns();
+    auto end_recording = [&recorder, &started_ns] {
+        if (recorder) recorder->end_at(static_cast<double>(console::monotonic_ns() - started_ns) / 1e9);
+    };
 
     console::Terminal terminal(in_fd, STDOUT_FILENO, choice.setup);
     console::wake_on_time();  // each frame goes out on its tick
@@ -142,22 +155,27 @@ int run_on_terminal(const Options& o) {
                 if (marks) marks->record(*recorder, s, seconds);
                 else recorder->frame(s, seconds);
             };
+        started_ns = console::monotonic_ns();
         console::TerminalBackend backend(terminal, std::move(options));
         Presentation shown(backend, present_options(o));
         ChapterMarks chapter_marks(shown);
         marks = &chapter_marks;
         shown.run();
+        end_recording();
         terminal.restore();
         if (recorder) recorder->close();
         return exit_ok;
     } catch (const console::Interrupted& e) {
+        end_recording();
         terminal.restore();
         return exit_signal_base + e.signal;
     } catch (const std::exception& e) {
+        end_recording();
         terminal.restore();
         report_error(e.what());
         return exit_error;
     } catch (...) {
+        end_recording();
         terminal.restore();
         report_error("unexpected error");
         return exit_error;
@@ -198,7 +216,9 @@ bool use_week_location(const Options& o) {
 }  // namespace
 
 void report_error(std::string_view what) {
-    std::fprintf(stderr, "dutyplanner-demo: %.*s\n", static_cast<int>(what.size()), what.data());
+    // Paths and values in it come from outside: one line, no control.
+    const std::string line = printable(what);
+    std::fprintf(stderr, "dutyplanner-demo: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 int run_program(const Options& options) {
@@ -218,6 +238,9 @@ int run_program(const Options& options) {
         if (!o.record.empty()) o.record = std::filesystem::absolute(o.record).string();
         if (!o.directory.empty() && !enter_directory(o.directory)) return exit_error;
         if (!use_week_location(o)) return exit_error;
+        // The program's one choice of backend: headless (a virtual clock and
+        // the key script) or the terminal. The page's program, web_main.cpp,
+        // always runs on the browser backend.
         return o.headless ? run_headless(o) : run_on_terminal(o);
     } catch (const std::exception& e) {
         report_error(e.what());

@@ -1,6 +1,8 @@
-// Writing the built-in weeks to files: checked first (the directory, no
-// file in the way), then each file created exclusively, so that a file
-// that appears meanwhile is not written over either.
+// Writing the built-in weeks to files: checked first (the directory, made
+// when it does not exist and its parent does, as mkdir makes it; no file in
+// the way), then each file created exclusively, so that a file that appears
+// meanwhile is not written over either. A failure takes back what was made,
+// the directory too.
 #include "app/write_samples.h"
 
 #include <fcntl.h>
@@ -53,9 +55,14 @@ std::string create_file(const std::string& path, std::string_view bytes) {
 
 std::string write_samples(const std::string& directory) {
     struct stat st {};
-    if (::stat(directory.c_str(), &st) != 0)
-        return "cannot write the sample weeks to " + directory + ": " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "cannot write the sample weeks to " + directory + ": Not a directory";
+    bool made = false;  // the directory is ours to take back
+    if (::stat(directory.c_str(), &st) != 0) {
+        if (errno != ENOENT || ::mkdir(directory.c_str(), 0777) != 0)
+            return "cannot write the sample weeks to " + directory + ": " + std::strerror(errno);
+        made = true;
+    } else if (!S_ISDIR(st.st_mode)) {
+        return "cannot write the sample weeks to " + directory + ": Not a directory";
+    }
 
     std::string in_the_way;
     for (const files::BuiltinWeek& week : files::builtin_weeks()) {
@@ -72,6 +79,7 @@ std::string write_samples(const std::string& directory) {
         const std::string problem = create_file(path, week.bytes);
         if (!problem.empty()) {
             for (const auto& done : written) ::unlink(done.c_str());
+            if (made) ::rmdir(directory.c_str());
             return "cannot write " + path + ": " + problem + " (nothing written)";
         }
         written.push_back(path);

@@ -22,7 +22,7 @@ std::string field_message(const std::string& file, int line, int field, const st
 FileError::FileError(std::string file, std::string problem)
     : std::runtime_error(file + ": " + problem), file_(std::move(file)), problem_(std::move(problem)) {}
 
-FileError::FileError(std::string file, int line, int field, std::string entry, std::string problem)
+FileError::FileError(std::string file, int line, int field, const std::string& entry, std::string problem)
     : std::runtime_error(field_message(file, line, field, entry, problem)),
       file_(std::move(file)),
       line_(line),

@@ -14,7 +14,7 @@ public:
     FileError(std::string file, std::string problem);
     // An error at one field: field is its number in the file's field order
     // (1 to 15), entry says which person, shift, day, message or station.
-    FileError(std::string file, int line, int field, std::string entry, std::string problem);
+    FileError(std::string file, int line, int field, const std::string& entry, std::string problem);
 
     const std::string& file() const { return file_; }
     int line() const { return line_; }      // 0 for an error of the whole file

@@ -6,6 +6,7 @@
 #include "stage/frames.h"
 #include "stage/narrator.h"
 #include "stage/screen_helpers.h"
+#include "stage/state_changes.h"
 
 namespace opening_closing {
 namespace {
@@ -24,6 +25,7 @@ static_assert(run_again_text.size() == 35);
 }  // namespace
 
 stage::Scene run_contact_screen(stage::Demo& demo) {
+    stage::begin_chapter(demo.state, stage::Chapter::contact);
     auto& con = demo.con;
     const auto& m = demo.state.model;
     con.color(m.text_fg, m.text_bg);
@@ -38,13 +40,15 @@ stage::Scene run_contact_screen(stage::Demo& demo) {
     con.color(stage::pc::black, stage::pc::light_cyan);
     con.locate(12, 10, true, 1, 0);
     for (std::size_t k = 1; k <= closing_lines.size(); ++k) {
-        stage::type_text(demo, closing_lines[k - 1], 2, stage::TypeOptions{.click = true});
+        stage::type_text(demo, closing_lines[k - 1], stage::typing_ticks, stage::TypeOptions{.click = true});
         con.locate(12 + static_cast<int>(k), 10, true);
     }
     return stage::Scene::run_again;
 }
 
 stage::Scene run_again_prompt(stage::Demo& demo) {
+    // The prompt ends whatever chapter it follows, an abandoned one too.
+    stage::begin_chapter(demo.state, stage::Chapter::none);
     auto& con = demo.con;
     con.locate(21, 25, false);
     con.print(run_again_text, console::End::line);

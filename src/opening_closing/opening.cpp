@@ -16,9 +16,7 @@
 namespace opening_closing {
 namespace {
 
-constexpr int narration_ticks = 2;  // ticks before each typed character
-constexpr int date_ticks = 10;      // the date is typed slowly, as a user would
-// The file-loading screen carries the number start-up gives its screen.
+constexpr int date_ticks = 10;  // the date is typed slowly, as a user would
 
 // The notice screen: frame, maker's notice, instructions; then the wait for
 // the SPACEBAR and the screen emptied inside the frame for the introduction.
@@ -65,7 +63,7 @@ void type_introduction(stage::Demo& demo) {
     for (const auto& sentence : intro_sentences) {
         demo.con.locate(sentence.row, intro_col, false);
         if (sentence.pause_before) stage::pause_check(demo);
-        stage::type_text(demo, sentence.text, narration_ticks);
+        stage::type_text(demo, sentence.text, stage::typing_ticks);
         if (sentence.pause_after) stage::pause_check(demo);
     }
     stage::wait_ticks(demo, 10);
@@ -77,6 +75,7 @@ void type_introduction(stage::Demo& demo) {
 void show_loading_screen(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
+    stage::begin_chapter(demo.state, stage::Chapter::loading);
     stage::show_screen(m, model::screen_startup);
     stage::normal_colours(demo);
     con.cls();

@@ -6,6 +6,7 @@ namespace opening_closing {
 
 stage::Scene run_startup(stage::Demo& demo) {
     demo.state = stage::DemoState{};
+    stage::begin_chapter(demo.state, stage::Chapter::opening);
     auto& m = demo.state.model;
     model::fill_code_letters(m);
     stage::set_normal_text_colours(m);

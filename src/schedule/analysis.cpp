@@ -42,11 +42,12 @@ constexpr int window_fg = stage::pc::black;
 constexpr std::int16_t last_morning_code = 90;  // "Z"
 constexpr std::int16_t first_evening_code = 97; // "a"
 
-// Column where the morning and evening figures of day d begin.
-constexpr int am_col(int day) { return 9 * day + 3; }
-constexpr int pm_col(int day) { return 9 * day + 5; }
+// Column where the morning and evening figures of day d begin: under the
+// day's shift text on the grid.
+constexpr int am_col(int day) { return shift_col(day); }
+constexpr int pm_col(int day) { return shift_col(day) + 2; }
 // Column of day d's figure on the hours line.
-constexpr int day_hours_col(int day) { return 14 + 9 * (day - 1); }
+constexpr int day_hours_col(int day) { return shift_col(day) + 2; }
 constexpr int week_hours_col = 75;
 
 // Clears 6 columns from (row, col), then prints the figure from there in fg.
@@ -136,7 +137,7 @@ AnalysisFigures analyse_schedule(const model::ScheduleModel& m) {
     f.comparing = m.master_mode == model::master_compare;
     const int people = std::min<int>(m.person_count, model::max_people);
     for (int s = 1; s <= model::stations_in_use; ++s) {
-        const auto symbol = static_cast<std::int16_t>(model::station_symbol(s));
+        const auto symbol = static_cast<std::int16_t>(static_cast<unsigned char>(model::station_symbol(s)));
         for (int d = 1; d <= model::days; ++d) {
             std::int16_t am = 0, pm = 0;
             for (int p = 1; p <= people; ++p) {

@@ -28,6 +28,10 @@ constexpr int name_fg = stage::pc::yellow;
 constexpr int heading_bg = stage::pc::red;
 constexpr int hours_fg = stage::pc::light_cyan;
 constexpr int name_width = 10;
+// A row is printed in one run: the name, a blank, then each day's cell of
+// shift text, station symbol and blank, which lands on the grid's columns.
+static_assert(shift_col(1) == name_width + 2 && station_col(1) == shift_col(1) + shift_text_width &&
+              shift_col(2) == station_col(1) + 2 && shift_col(2) - shift_col(1) == day_width);
 
 // The schedule's name as the total line shows it: "MASTER", or the date
 // with "-" separators and the year 99. Short texts give what they have.
@@ -65,6 +69,8 @@ void draw_person_row(stage::Demo& demo, int p) {
 stage::Scene draw_grid(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
+    // The first week loaded is first seen here, before the set-up tour.
+    if (demo.state.scene.script_phase == stage::phase::start) stage::begin_chapter(demo.state, stage::Chapter::grid);
     con.color(m.text_fg, m.text_bg);
     con.cls();
     stage::pause_check(demo);

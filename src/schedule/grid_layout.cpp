@@ -13,7 +13,8 @@ std::string cell_text(const model::ScheduleModel& m, int code_index) {
 
 void print_figure(console::Console& con, long value, console::End end) {
     std::string text = console::format_number(value);
-    const auto left = static_cast<std::size_t>(console::Screen::cols - con.pos() + 1);
+    const int left_cols = console::Screen::cols - con.pos() + 1;
+    const auto left = static_cast<std::size_t>(left_cols);
     if (text.size() > left) text.resize(left);
     con.print(text, end);
 }

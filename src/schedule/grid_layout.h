@@ -18,13 +18,24 @@ inline constexpr int hours_col = 75;        // person's hours
 inline constexpr int total_text_col = 60;   // "TOTAL HOURS > "
 inline constexpr int total_draw_col = 74;   // total after a full draw
 inline constexpr int total_refresh_col = 73;  // total after an edit
-inline constexpr int first_shift_col = 12;
-inline constexpr int last_station_col = 73;
+inline constexpr int day_width = 9;        // a day's shift text, station symbol and blank
 
+// The grid's columns, for the grid, its loop and the analysis window.
 // Column where day d's shift text begins: 12, 21, ... 66.
-constexpr int shift_col(int day) { return 9 * day + 3; }
+constexpr int shift_col(int day) { return day_width * day + 3; }
 // Column of day d's station symbol: 19, 28, ... 73.
-constexpr int station_col(int day) { return 9 * day + 10; }
+constexpr int station_col(int day) { return shift_col(day) + shift_text_width; }
+inline constexpr int first_shift_col = shift_col(1);
+inline constexpr int last_station_col = station_col(model::days);
+
+// The day whose column by `col_of` (shift_col or station_col) lies nearest
+// to `col`, possibly outside 1 to 7: the inverse of those columns. A column
+// never lies halfway between two days, so no tie rule is needed.
+constexpr int nearest_day(int col, int (*col_of)(int)) {
+    const int num = 2 * (col - col_of(0)) + day_width;
+    const int q = num / (2 * day_width);
+    return (num % (2 * day_width) != 0 && num < 0) ? q - 1 : q;  // floor division
+}
 
 // Number of people the grid shows (the rest stay in the model only).
 inline int people_shown(const model::ScheduleModel& m) {

@@ -27,14 +27,6 @@ constexpr int final_key_step = 14;    // the scene's last key on person 1
 constexpr int pace_fed_ticks = 10;
 constexpr int pace_first_ticks = 2;
 
-// n / 9 rounded to the nearest whole number, in integer arithmetic (n / 9
-// never lies halfway, so no tie rule is needed).
-int nearest_ninth(int n) {
-    const int num = 2 * n + 9;
-    const int q = num / 18;
-    return (num % 18 != 0 && num < 0) ? q - 1 : q;  // floor division
-}
-
 bool is_station_col(int col) {
     for (int d = 1; d <= model::days; ++d)
         if (col == station_col(d)) return true;
@@ -55,7 +47,7 @@ void shift_key(stage::Demo& demo, int k) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
     if (k < first_shift_key) return;
-    const int d = nearest_ninth(ed.cursor_col - 3);
+    const int d = nearest_day(ed.cursor_col, shift_col);
     if (d < 1 || d > model::days) return;  // the cursor stands off the week's columns
     const int p = ed.cursor_row - 1;
     model::replace_cell_code(m, d, p, static_cast<char>(k));
@@ -65,7 +57,7 @@ void shift_key(stage::Demo& demo, int k) {
     demo.con.print(cell_text(m, index));
     show_person_hours(demo, ed.cursor_row, p);
     ed.last_person = static_cast<std::int16_t>(p);
-    ed.cursor_col = static_cast<std::int16_t>(ed.cursor_col + 7);
+    ed.cursor_col = static_cast<std::int16_t>(ed.cursor_col + shift_text_width);
     ed.cell_part = 1;
 }
 
@@ -75,7 +67,7 @@ void station_key(stage::Demo& demo, int k) {
     auto& m = demo.state.model;
     auto& ed = demo.state.editor;
     if (k > last_station_key) return;
-    const int d = nearest_ninth(ed.cursor_col - 10);
+    const int d = nearest_day(ed.cursor_col, station_col);
     if (d < 1 || d > model::days) return;
     const int p = std::clamp<int>(ed.last_person, 1, model::max_people);
     model::set_cell_station(m, d, p, k);

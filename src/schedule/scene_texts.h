@@ -52,6 +52,9 @@ inline constexpr std::array<std::string_view, 11> explain_lines = {
 
 // Master narration, master_line 1 to 26 (14 and 17 to 20 are empty: the
 // panel rows stay blank while the viewer looks at the grid).
+// The master narration. Its line 21, the first after the comparing window,
+// points at the discrepancies to correct: the corrections begin there.
+inline constexpr int first_correction_line = 21;
 inline constexpr std::array<std::string_view, 27> master_lines = {
     "",
     "You create a master schedule with Dutyplanner by naming people",

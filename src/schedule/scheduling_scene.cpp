@@ -22,7 +22,6 @@ namespace {
 using stage::Demo;
 using stage::Scene;
 
-constexpr int type_ticks = 2;   // narration pace: ticks before each character
 constexpr int panel_fg = stage::pc::bright_white;  // sentences on a panel
 constexpr int panel_bg = stage::pc::cyan;
 constexpr int pointer_fg = stage::pc::blinking(stage::pc::light_green);
@@ -48,7 +47,7 @@ Part choose_part(const stage::SceneState& s) {
 }
 
 // Types one narration sentence at the cursor.
-void say(Demo& demo, std::string_view text) { stage::type_text(demo, text, type_ticks); }
+void say(Demo& demo, std::string_view text) { stage::type_text(demo, text, stage::typing_ticks); }
 
 // Lower panel, the scheduling sentence broken onto row 21 and suspendable
 // at every character, then the set-up tour.
@@ -58,7 +57,7 @@ Scene scheduling_sentence_part(Demo& demo) {
     stage::lower_panel(con);
     con.color(panel_fg, panel_bg);
     con.locate(20, 11);
-    stage::type_text(demo, scheduling_sentence, type_ticks,
+    stage::type_text(demo, scheduling_sentence, stage::typing_ticks,
                      stage::TypeOptions{.break_at = scheduling_break_at, .break_row = 21,
                                         .break_col = 11, .pause_each = true});
     stage::pause_check(demo);
@@ -139,6 +138,7 @@ Scene analysis_intro(Demo& demo) {
     stage::blank_run(demo.con, 12, 5, 70, stage::Cursor::hide);
     stage::blank_run(demo.con, 13, 5, 70, stage::Cursor::hide);
     con.locate(12, 5);
+    stage::begin_chapter(demo.state, stage::Chapter::analysis);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
     con.locate(13, 6);
     say(demo, scene_line(intro_lines, ++scene.intro_line));
@@ -171,6 +171,7 @@ Scene analysis_explain(Demo& demo) {
     con.cls();
     stage::set_file_date(demo.state.model, master_date);
     demo.state.model.master_mode = model::master_record;
+    stage::begin_chapter(demo.state, stage::Chapter::master);
     return Scene::load_schedule;
 }
 
@@ -190,6 +191,7 @@ Scene master_narration(Demo& demo) {
         for (int row = 20; row <= 22; ++row) stage::blank_run(demo.con, row, 5, 73, stage::Cursor::hide);
         con.locate(20, 8);
         ++scene.master_line;
+        if (scene.master_line == first_correction_line) stage::begin_chapter(demo.state, stage::Chapter::corrections);
         say(demo, scene_line(master_lines, scene.master_line));
         if (scene.master_line == 15) save_grid_band(demo);
         con.locate(21, 8);
@@ -207,6 +209,7 @@ Scene master_narration(Demo& demo) {
         if (scene.master_line == 14) {
             stage::set_file_date(model, regular_date);
             model.master_mode = model::master_compare;
+            stage::begin_chapter(demo.state, stage::Chapter::comparison);
             return Scene::load_schedule;
         }
         if (scene.master_line == 24) {

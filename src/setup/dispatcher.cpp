@@ -8,16 +8,32 @@
 #include "stage/state_changes.h"
 
 namespace setup {
+namespace {
+
+// The chapter of a menu visit: the one of the screen it opens, or the
+// editing of shifts when it goes back to the grid.
+stage::Chapter chapter_of_choice(int choice) {
+    switch (choice) {
+        case stage::phase::choose_personnel: return stage::Chapter::personnel;
+        case stage::phase::choose_shifts: return stage::Chapter::shifts;
+        case stage::phase::choose_stations: return stage::Chapter::departments;
+        case stage::phase::choose_messages: return stage::Chapter::messages;
+        default: return stage::Chapter::editing;
+    }
+}
+
+}  // namespace
 
 stage::Scene run_dispatcher(stage::Demo& demo) {
     auto& st = demo.state;
     stage::keep_grid_cursor_for_return(st.editor);
     const int choice = st.scene.script_phase;
+    stage::begin_chapter(st, chapter_of_choice(choice));
     stage::pause_check(demo);
     ++st.setup.menu_visits;
-    // The tour dispatches by its own phase; the key's code only detects a
-    // key outside the menu, which the reader reports itself.
-    (void)read_menu_key(demo);
+    // The tour dispatches by its own phase; the key only shows, or is
+    // reported as outside the menu.
+    read_menu_key(demo);
     stage::pause_check(demo);
     stage::advance_phase(st.scene);
     switch (choice) {

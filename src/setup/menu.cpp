@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,7 @@ void draw_menu(stage::Demo& demo, int highlight) {
     con.print(menu_title);
     for (const auto& item : menu_items) {
         const bool on = lit != 0 && item.letter == lit;
-        const int bg = on ? 7 : 1;
+        const int bg = on ? stage::pc::white : stage::pc::blue;
         con.color(on ? stage::pc::black : stage::pc::white, bg);
         con.locate(item.row, item_col);
         con.print(item.text);
@@ -78,22 +79,20 @@ void draw_menu(stage::Demo& demo, int highlight) {
     stage::wait_ticks(demo, 20);
 }
 
-std::optional<char> read_menu_key(stage::Demo& demo) {
+void read_menu_key(stage::Demo& demo) {
     auto& con = demo.con;
     auto& setup = demo.state.setup;
     con.cursor(false);
     stage::menu_frame(con);
     draw_menu(demo, setup.menu_visits);
     setup.key_index = static_cast<std::int16_t>(setup.key_index + 1);
-    const std::optional<char> choice = choice_of(letter_at(scripted_keys, setup.key_index));
-    if (!choice) {
+    if (!choice_of(letter_at(scripted_keys, setup.key_index))) {
         // The echo ended its line, so this stands at the start of row 14.
         con.color(stage::pc::bright_white, stage::pc::blue);
         con.print_line(out_of_bounds);
         stage::menu_frame(con);
     }
     stage::wait_ticks(demo, 5);
-    return choice;
 }
 
 }  // namespace setup

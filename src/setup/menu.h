@@ -3,7 +3,6 @@
 // consumes the next letter of the scripted key list.
 #pragma once
 
-#include <optional>
 
 #include "stage/demo.h"
 
@@ -15,9 +14,9 @@ namespace setup {
 void draw_menu(stage::Demo& demo, int highlight);
 
 // Frames and draws the menu for the current visit, then takes the next
-// scripted key. Returns the key's choice code ('A' to 'E'); a key outside
-// the menu prints "KEY OUT OF BOUNDS" and frames an empty menu again.
-// Waits 5 ticks at the end.
-std::optional<char> read_menu_key(stage::Demo& demo);
+// scripted key; a key outside the menu prints "KEY OUT OF BOUNDS" and
+// frames an empty menu again. (The tour chooses by its own phase, not by
+// the key.) Waits 5 ticks at the end.
+void read_menu_key(stage::Demo& demo);
 
 }  // namespace setup

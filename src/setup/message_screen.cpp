@@ -97,7 +97,7 @@ void change_message(stage::Demo& demo) {
 
     con.locate(20, 19, true);
     stage::on_normal(demo, stage::pc::bright_white);
-    stage::type_text(demo, message_typed, 2);
+    stage::type_text(demo, message_typed, stage::typing_ticks);
     stage::wait_ticks(demo, 2);
     stage::normal_colours(demo);
     setup.message_done = 1;

@@ -56,7 +56,7 @@ void print_slot(stage::Demo& demo, int col, int person, std::size_t width) {
 }
 
 // Clears the screen and lists the people column by column; on the redraw
-// the name of person 1 blinks and the marker becomes "undone".
+// the name of person 1 blinks and the marker becomes undone.
 void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
@@ -80,9 +80,9 @@ void draw_list(stage::Demo& demo) {
     for (int i = 1; i <= r; ++i) {
         con.tab(2);
         con.print_number(i);
-        if (marker == "done") {
+        if (marker == stage::PassMarker::done) {
             stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
-            marker = "undone";
+            marker = stage::PassMarker::undone;
         }
         con.print(std::string_view(m.person_name[static_cast<std::size_t>(i)]).substr(0, 16));
         stage::normal_colours(demo);
@@ -120,10 +120,10 @@ bool replace_person(stage::Demo& demo) {
 
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(13, 10);
-    stage::type_text(demo, explain_entry, 2);
+    stage::type_text(demo, explain_entry, stage::typing_ticks);
     stage::pause_check(demo);
     con.locate(14, 10);
-    stage::type_text(demo, explain_files, 2);
+    stage::type_text(demo, explain_files, stage::typing_ticks);
     stage::pause_check(demo);
 
     con.color(stage::pc::black, stage::pc::white);
@@ -158,7 +158,7 @@ bool replace_person(stage::Demo& demo) {
     m.person_name[static_cast<std::size_t>(number)] = name_stored;
     con.locate(23, 19);
     stage::wait_ticks(demo, 2);
-    stage::type_text(demo, name_typed, 2);
+    stage::type_text(demo, name_typed, stage::typing_ticks);
     wait_then_check(demo, 20);
     return true;
 }
@@ -167,12 +167,12 @@ bool replace_person(stage::Demo& demo) {
 // schedule in the middle box, split over rows 14 and 16.
 void close_screen(stage::Demo& demo) {
     auto& con = demo.con;
-    demo.state.setup.pass_marker.clear();
+    demo.state.setup.pass_marker = stage::PassMarker::none;
     stage::middle_box(con);
     for (int row = 14; row <= 16; ++row) stage::blank_run(con, row, 10, 65);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(14, 11);
-    stage::type_text(demo, closing_text, 2,
+    stage::type_text(demo, closing_text, stage::typing_ticks,
                      stage::TypeOptions{.break_at = closing_break, .break_row = 16, .break_col = 11});
     wait_then_check(demo, 40);
 }
@@ -183,15 +183,15 @@ stage::Scene run_personnel_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
         draw_list(demo);
-        if (marker == "undone") {
+        if (marker == stage::PassMarker::undone) {
             close_screen(demo);
             return stage::Scene::dispatcher;
         }
         if (!replace_person(demo)) {
-            marker.clear();
+            marker = stage::PassMarker::none;
             return stage::Scene::dispatcher;
         }
-        marker = "done";
+        marker = stage::PassMarker::done;
     }
 }
 

@@ -87,7 +87,7 @@ void redefine_code_a(stage::Demo& demo) {
     stage::blank_run(con, 23, 23, 55);
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(23, 8);
-    stage::type_text(demo, explain_keys, 2);
+    stage::type_text(demo, explain_keys, stage::typing_ticks);
     wait_then_check(demo, 40);
     stage::blank_run(con, 23, 3, 75);
     con.locate(23, 4);
@@ -125,7 +125,7 @@ void redefine_code_a(stage::Demo& demo) {
     stage::blank_run(con, 22, 68, 10);  // the entry field
     stage::wait_ticks(demo, 20);
     con.locate(22, 69);
-    stage::type_text(demo, time_typed, 2);
+    stage::type_text(demo, time_typed, stage::typing_ticks);
     stage::wait_ticks(demo, 20);
 
     stage::normal_colours(demo);
@@ -166,17 +166,17 @@ void redefine_code_a(stage::Demo& demo) {
 stage::Scene run_shifts_screen(stage::Demo& demo) {
     auto& marker = demo.state.setup.pass_marker;
     for (;;) {
-        const bool redraw = marker == "done";
+        const bool redraw = marker == stage::PassMarker::done;
         draw_table(demo, redraw);
         if (redraw) break;
         redefine_code_a(demo);
-        marker = "done";
+        marker = stage::PassMarker::done;
     }
     stage::normal_colours(demo);
     stage::blank_run(demo.con, 21, 50, 20);
     stage::blank_run(demo.con, 22, 50, 20);
     stage::wait_ticks(demo, 40);
-    demo.state.setup.pass_marker.clear();
+    demo.state.setup.pass_marker = stage::PassMarker::none;
     return stage::Scene::dispatcher;
 }
 

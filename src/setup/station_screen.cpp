@@ -30,7 +30,7 @@ constexpr std::string_view name_typed = "Cashier";
 // Draws the list from "Stations now are: " on: each station's number,
 // symbol, abbreviation (rewritten from its name) and name, the "(no
 // department)" row and the function-key bar. While the pass marker is
-// "done" the first name printed blinks and the marker is emptied.
+// done the first name printed blinks and the marker is emptied.
 void draw_list(stage::Demo& demo) {
     auto& con = demo.con;
     auto& m = demo.state.model;
@@ -55,10 +55,10 @@ void draw_list(stage::Demo& demo) {
         con.print("       ");
         con.print(m.station_abbrev[idx]);
         con.tab(48);
-        if (marker == "done") {
+        if (marker == stage::PassMarker::done) {
             stage::on_normal(demo, stage::pc::blinking(stage::pc::light_cyan));
             con.print(m.station_name[idx]);
-            marker.clear();
+            marker = stage::PassMarker::none;
         } else {
             con.print_line(m.station_name[idx]);
             stage::normal_colours(demo);
@@ -83,9 +83,9 @@ void rename_station(stage::Demo& demo) {
     auto& setup = demo.state.setup;
     stage::on_normal(demo, stage::pc::bright_white);
     con.locate(16, 13, false);
-    stage::type_text(demo, explain_first, 2);
+    stage::type_text(demo, explain_first, stage::typing_ticks);
     con.locate(17, 13, false);
-    stage::type_text(demo, explain_second, 2);
+    stage::type_text(demo, explain_second, stage::typing_ticks);
     wait_then_check(demo, 20);
     stage::wait_ticks(demo, 2);
     con.cursor(false);
@@ -117,12 +117,12 @@ void rename_station(stage::Demo& demo) {
     con.locate(18, 48, true);
     stage::on_normal(demo, stage::pc::bright_white);
     m.station_name[1] = name_typed;
-    stage::type_text(demo, name_typed, 2);
+    stage::type_text(demo, name_typed, stage::typing_ticks);
     stage::wait_ticks(demo, 10);
     if (setup.selected_station >= 1 && setup.selected_station <= model::max_stations)
         m.station_name[static_cast<std::size_t>(setup.selected_station)] = name_typed;
-    setup.pass_marker = "done";
-    setup.station_done = "done";
+    setup.pass_marker = stage::PassMarker::done;
+    setup.station_done = true;
     con.locate(8, 30);
     con.print_line(std::string(50, ' '));  // the changed station's row
 }
@@ -140,7 +140,7 @@ stage::Scene run_station_screen(stage::Demo& demo) {
     con.locate(2, 27, false);
     con.print(title);
     draw_list(demo);
-    if (demo.state.setup.station_done != "done") {
+    if (!demo.state.setup.station_done) {
         rename_station(demo);
         draw_list(demo);  // below the unchanged title
     }

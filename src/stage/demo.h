@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/core/console.h"
+#include "stage/chapter.h"
 #include "stage/editor_state.h"
 #include "stage/model.h"
 #include "stage/scene_state.h"
@@ -20,7 +21,7 @@ struct DemoState {
     SceneState scene;
     SetupState setup;
     std::string pause_key;          // key last taken by a pause check
-    std::int16_t delay_ticks = 0;   // ticks handed to the narrator's delay
+    Chapter chapter = Chapter::none;  // the chapter the frames shown now belong to
     friend bool operator==(const DemoState&, const DemoState&) = default;
 };
 

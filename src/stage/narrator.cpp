@@ -22,10 +22,7 @@ void suspend(Demo& demo) {
 
 }  // namespace
 
-void wait_ticks(Demo& demo, int ticks) {
-    demo.state.delay_ticks = static_cast<std::int16_t>(ticks);
-    demo.con.delay(demo.state.delay_ticks);
-}
+void wait_ticks(Demo& demo, int ticks) { demo.con.delay(ticks); }
 
 void type_text(Demo& demo, std::string_view text, int ticks, const TypeOptions& options) {
     for (std::size_t i = 0; i < text.size(); ++i) {

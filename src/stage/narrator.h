@@ -21,9 +21,13 @@ struct TypeOptions {
     bool click = false;       // click after each non-blank character
 };
 
+// The pace at which every scene types its sentences: ticks before each
+// character.
+inline constexpr int typing_ticks = 2;
+
 // Types `text` at the cursor: before each character wait `ticks`, then print it.
 void type_text(Demo& demo, std::string_view text, int ticks, const TypeOptions& options = {});
-// Waits `ticks` ticks through the shared delay count.
+// Waits `ticks` ticks (a key that arrives meanwhile is kept for the next poll).
 void wait_ticks(Demo& demo, int ticks);
 // Polls one key: SPACEBAR suspends until SPACEBAR, Enter throws Abandon.
 void pause_check(Demo& demo);

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace stage {
 
+// A set-up screen's pass marker: none on entry; done once its change is
+// made and the screen is drawn again with it; undone once the personnel
+// list's redraw has shown its blinking name.
+enum class PassMarker : std::int8_t { none, done, undone };
+
 struct SetupState {
-    std::string pass_marker;        // "", "done", or "undone" (personnel redraw)
-    std::string station_done;       // "" or "done"
+    PassMarker pass_marker = PassMarker::none;
+    bool station_done = false;      // the station has been renamed
     std::int16_t selected_station = 0;
     std::int16_t message_done = 0;  // 0 or 1
     std::int16_t selected_message = 0;

@@ -5,6 +5,8 @@
 
 namespace stage {
 
+void begin_chapter(DemoState& state, Chapter c) { state.chapter = c; }
+
 void start_script(SceneState& scene) { scene.script_phase = phase::start; }
 
 void advance_phase(SceneState& scene) { ++scene.script_phase; }

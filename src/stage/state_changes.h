@@ -1,5 +1,5 @@
 // The named operations through which the counters and markers that several
-// scenes share change: the script phase, the screen number with its previous
+// scenes share change: the chapter shown, the script phase, the screen number with its previous
 // value, the grid cursor kept across other screens, the page's last row and
 // the normal text colours. Scenes read these fields freely but change them
 // only here, so each change has one meaning and one place to look.
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "stage/chapter.h"
+#include "stage/demo.h"
 #include "stage/editor_state.h"
 #include "stage/model.h"
 #include "stage/scene_state.h"
@@ -35,6 +37,10 @@ inline constexpr std::int16_t analysis_explain = 85; // after the first analysis
 // Normal text colours, kept in the model: white on blue.
 inline constexpr std::int16_t normal_text_fg = pc::white;
 inline constexpr std::int16_t normal_text_bg = pc::blue;
+
+// Marks the start of chapter `c`: the frames presented from now on belong
+// to it (Chapter::none: to no chapter).
+void begin_chapter(DemoState& state, Chapter c);
 
 // Sets the script phase to its first value (start-up).
 void start_script(SceneState& scene);

@@ -113,6 +113,14 @@ TEST(Options, RefusedWithAMessage) {
         {{"--kiosk", "--passes", "0"}, "invalid number of passes '0' (a whole number from 1 to 1000000)"},
         {{"--kiosk", "--passes", "2x"}, "invalid number of passes '2x' (a whole number from 1 to 1000000)"},
         {{"--kiosk=yes"}, "option '--kiosk' takes no value"},
+        // Values are shown with their control characters escaped: a value
+        // can neither steer the terminal nor break the line.
+        {{"--start-at", "\x1b[2J\x1b]0;owned\a"}, "unknown chapter '\\e[2J\\e]0;owned\\x07' " + chapters},
+        {{"--speed", "1\n2\r\t\x7f"}, "invalid speed '1\\n2\\r\\t\\x7f' (a number from 0.1 to 100)"},
+        {{"--colors", "\xc2\x9b" "31m\xff"}, "invalid color mode '\\xc2\\x9b31m\\xff' (auto, none, 16, 256 or truecolor)"},
+        {{"--colors", "\xc3\xa9t\xc3\xa9"}, "invalid color mode '\xc3\xa9t\xc3\xa9' (auto, none, 16, 256 or truecolor)"},
+        {{"--fr\x1b[31m"}, "unknown option '--fr\\e[31m'"},
+        {{"\x1b[H"}, "unexpected argument '\\e[H'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(app::parse_options(c.args).error, c.message) << joined(c.args);
@@ -167,7 +175,7 @@ TEST(KeyScriptParser, MalformedScriptsAreRefused) {
         {"0:F0", "unknown key in key script item '0:F0'"},
         {"0:F01", "unknown key in key script item '0:F01'"},
         {"0:TAB", "unknown key in key script item '0:TAB'"},
-        {"0:\t", "unknown key in key script item '0:\t'"},
+        {"0:\t", "unknown key in key script item '0:\\t'"},
         {"0:\xc3\xa9", "unknown key in key script item '0:\xc3\xa9'"},
     };
     for (const auto& [script, message] : cases) EXPECT_EQ(app::parse_key_script(script).error, message) << script;
@@ -207,6 +215,13 @@ TEST(Capabilities, LinuxConsoleGnuScreenAndDumbTerminal) {
 
     const auto xterm_choice = app::choose_terminal({"xterm", {}, {}, true}, {});
     EXPECT_TRUE(xterm_choice.setup.alternate_screen);
+    // The offer to resize a small window: xterm-like terminals, never
+    // through tmux, which keeps the window's size.
+    EXPECT_TRUE(xterm_choice.setup.window_ops);
+    EXPECT_TRUE(app::choose_terminal({"xterm-256color", {}, {}, true}, {}).setup.window_ops);
+    EXPECT_FALSE(app::choose_terminal({"xterm-256color", {}, {}, true, true}, {}).setup.window_ops);
+    EXPECT_FALSE(app::choose_terminal({"screen-256color", {}, {}, true}, {}).setup.window_ops);
+    EXPECT_FALSE(linux_choice.setup.window_ops);
     EXPECT_TRUE(xterm_choice.render.cursor_shapes);
     EXPECT_TRUE(xterm_choice.render.bright_backgrounds);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -145,6 +146,41 @@ TEST(RecordingFile, HeaderNamesTheDemonstrationAndItsStartTime) {
     const std::int64_t stamp = std::stoll(parsed.header.substr(at + 13));
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, before + 60);
+}
+
+TEST(RecordingFile, TheEndIsStampedWhenTheProgramEndsAndTheHeaderNamesTheTerminal) {
+    dptest::TempDir dir;
+    // Headless: the key that ends the program at the prompt comes at tick
+    // 20000, long after the prompt's last frame.
+    const std::string headless = dir.path() + "/headless.cast";
+    const auto r = dptest::run_process(demo_argv({"--headless", "--keys", "0:SPACE,20000:Q", "--record", headless}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto h = dptest::read_cast(dptest::read_file(headless));
+    ASSERT_EQ(h.error, "");
+    ASSERT_GT(h.events.size(), 2u);
+    EXPECT_NEAR(h.events.back().time, 20000 / 18.2, 1e-3);
+    EXPECT_LT(h.events[h.events.size() - 2].time, 20000 / 18.2 - 100);
+
+    // On a terminal, a second and a half at the prompt before the key; the
+    // header names the terminal the program drew for.
+    const std::string live = dir.path() + "/live.cast";
+    std::vector<std::string> argv = {"/usr/bin/env", "TERM=xterm-kitty"};
+    const auto demo = demo_argv({"--speed", "100", "--record", live});
+    argv.insert(argv.end(), demo.begin(), demo.end());
+    dptest::PtyProgram p(dptest::PtyProgram::Command{argv});
+    p.reach_prompt();
+    const auto waited_from = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - waited_from < std::chrono::milliseconds(1500)) p.pump(100);
+    p.send("q");
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << p.error_text();
+    const auto l = dptest::read_cast(dptest::read_file(live));
+    ASSERT_EQ(l.error, "");
+    ASSERT_GT(l.events.size(), 2u);
+    EXPECT_EQ(l.events.back().data, recording_end);
+    EXPECT_GE(l.events.back().time - l.events[l.events.size() - 2].time, 1.4);
+    EXPECT_NE(l.header.find("\"env\": {\"TERM\": \"xterm-kitty\"}"), std::string::npos) << l.header;
 }
 
 }  // namespace

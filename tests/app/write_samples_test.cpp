@@ -23,15 +23,21 @@ namespace fs = std::filesystem;
 const std::string data = DP_DATA;
 
 TEST(WriteSamples, WritesTheBuiltInWeeksIdenticalToData) {
-    dptest::TempDir dir;
-    const dptest::ProcessResult r = dptest::run_process({DP_DEMO_BINARY, "--write-samples", dir.path()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out + r.err, "");
-    for (const std::string name : {"09-09-99.SCH", "MASTER.SCH"})
-        EXPECT_EQ(dptest::read_file(dir.path() + "/" + name), dptest::read_file(data + "/" + name)) << name;
-    // Then the program runs on them.
-    const dptest::ProcessResult run = dptest::run_process({DP_DEMO_BINARY, "-C", dir.path(), "--headless"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    // Into a directory that exists, and into one made for them, as mkdir
+    // would make it, in a parent that exists.
+    for (const std::string sub : {"", "/new"}) {
+        SCOPED_TRACE(sub.empty() ? "existing directory" : "new directory");
+        dptest::TempDir root;
+        const std::string dir = root.path() + sub;
+        const dptest::ProcessResult r = dptest::run_process({DP_DEMO_BINARY, "--write-samples", dir});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        for (const std::string name : {"09-09-99.SCH", "MASTER.SCH"})
+            EXPECT_EQ(dptest::read_file(dir + "/" + name), dptest::read_file(data + "/" + name)) << name;
+        // Then the program runs on them.
+        const dptest::ProcessResult run = dptest::run_process({DP_DEMO_BINARY, "-C", dir, "--headless"});
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
 }
 
 TEST(WriteSamples, RefusesWithOneLineAndWritesNothing) {
@@ -56,7 +62,7 @@ TEST(WriteSamples, RefusesWithOneLineAndWritesNothing) {
         {"a dangling link in the way", [](const std::string& d) { fs::create_symlink(d + "/gone", d + "/MASTER.SCH"); },
          "w", "D/MASTER.SCH exists (the sample weeks are never written over a file; nothing written)",
          {"MASTER.SCH"}},
-        {"a missing directory", [](const std::string&) {}, "w/missing",
+        {"a directory whose parent is missing", [](const std::string&) {}, "w/missing/deeper",
          "cannot write the sample weeks to D: No such file or directory", {}},
         {"a file, not a directory", [](const std::string& d) { std::ofstream(d + "/file") << "x"; }, "w/file",
          "cannot write the sample weeks to D: Not a directory", {"file"}},
@@ -91,15 +97,20 @@ TEST(WriteSamples, RefusesWithOneLineAndWritesNothing) {
 
 // A file size limit of two blocks (1 or 2 KB, as the shell counts them)
 // stops the first week half-way (its signal ignored, so that the write
-// fails instead): the part written is removed.
+// fails instead): the part written is removed, and so is the directory
+// where the program made it.
 TEST(WriteSamples, AWriteThatFailsHalfWayLeavesNoFile) {
-    dptest::TempDir dir;
-    const dptest::ProcessResult r = dptest::run_process(
-        {"/bin/sh", "-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\" --write-samples \"$1\"", DP_DEMO_BINARY,
-         dir.path()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "dutyplanner-demo: cannot write " + dir.path() + "/09-09-99.SCH: File too large (nothing written)\n");
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    for (const std::string sub : {"", "/new"}) {
+        SCOPED_TRACE(sub.empty() ? "existing directory" : "new directory");
+        dptest::TempDir root;
+        const std::string dir = root.path() + sub;
+        const dptest::ProcessResult r = dptest::run_process(
+            {"/bin/sh", "-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\" --write-samples \"$1\"", DP_DEMO_BINARY,
+             dir});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "dutyplanner-demo: cannot write " + dir + "/09-09-99.SCH: File too large (nothing written)\n");
+        EXPECT_TRUE(fs::is_empty(root.path()));  // the new directory gone with the file
+    }
 }
 
 TEST(WriteSamples, AnUnwritableDirectoryIsRefusedWithNothingLeft) {

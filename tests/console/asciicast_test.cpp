@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,27 @@ TEST(Asciicast, WritesHeaderAndEventsInOrder) {
                                                              "[9000000000000.000000, \"o\", \"far\"]\n");
     const auto cast = dptest::read_cast(dptest::read_file(dir.path() + "/a.cast"));
     EXPECT_EQ(cast.error, "");
+}
+
+TEST(Asciicast, TheHeaderNamesTheTerminalTypeInUse) {
+    const std::string before = "{\"version\": 2, \"width\": 80, \"height\": 25, \"timestamp\": 1766534400, "
+                               "\"title\": \"DUTYPLANNER demonstration\", \"env\": {";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"xterm-kitty", "\"TERM\": \"xterm-kitty\""},
+        {"linux", "\"TERM\": \"linux\""},
+        {"", ""},  // no TERM: none named
+        {"a\"b\\c\n\x1b", "\"TERM\": \"a\\\"b\\\\c\\n\\u001b\""},
+    };
+    dptest::TempDir dir;
+    int n = 0;
+    for (const auto& [term, env] : cases) {
+        const std::string path = dir.path() + "/" + std::to_string(n++) + ".cast";
+        console::RecordingOptions o = fixed_header();
+        o.term = term;
+        console::AsciicastWriter(path, o).close();
+        EXPECT_EQ(dptest::read_file(path), before + env + "}}\n") << term;
+        EXPECT_EQ(dptest::read_cast(dptest::read_file(path)).error, "") << term;
+    }
 }
 
 TEST(Asciicast, RealTimeWritesEachEventAtOnceHeadlessBuffersThemUntilTheEnd) {
@@ -214,6 +237,27 @@ TEST(Asciicast, EveryRecordingEndsWithTheTerminalsDefaults) {
         EXPECT_EQ(cast.events.back().data, end) << path;
         EXPECT_EQ(cast.events.back().time, 2.5) << path;
     }
+}
+
+TEST(Asciicast, TheEndIsStampedWhenTheProgramEnds) {
+    // A wait after the last frame (a key at the prompt) stays in the
+    // recording; an end given before the last frame keeps the frame's time.
+    const std::vector<std::pair<double, double>> cases = {{9.75, 9.75}, {2.5, 2.5}, {1.0, 2.5}};
+    dptest::TempDir dir;
+    for (const bool closed : {true, false})
+        for (const auto& [end_at, stamped] : cases) {
+            const std::string path = dir.path() + "/end.cast";
+            std::remove(path.c_str());
+            {
+                console::ScreenRecorder r(path, console::RenderOptions{}, fixed_header(false));
+                r.frame(console::Screen{}, 2.5);
+                r.end_at(end_at);
+                if (closed) r.close();
+            }
+            const auto cast = dptest::read_cast(dptest::read_file(path));
+            ASSERT_EQ(cast.events.size(), 2u);
+            EXPECT_EQ(cast.events.back().time, stamped) << end_at << (closed ? " closed" : " dropped");
+        }
 }
 
 }  // namespace

@@ -174,6 +174,47 @@ TEST(Renderer, SendsOnlyTheColourCodesThatChange) {
     }
 }
 
+// Every PC colour in 16 and 256 colours, as a terminal must be told it:
+// the table is the VGA palette read by hand. 16 colours: the ANSI colour of
+// the same hue (the PC counts blue as 1, ANSI red), bright ones as 90 to 97.
+// 256 colours: the nearest entry of the 6x6x6 cube (levels 0, 95, 135, 175,
+// 215, 255), where the VGA's 00, 55, AA and FF fall on 0, 95, 175 and 255.
+TEST(Renderer, EveryPcColourGoesOutAsTheVgaPaletteShowsIt) {
+    struct Colour {
+        int pc;
+        const char* vga;  // the VGA's RGB, for the reader
+        int ansi16;       // foreground SGR; background is this + 10
+        int cube;         // 16 + 36 r + 6 g + b
+    };
+    const std::vector<Colour> table = {
+        {0, "000000", 30, 16},   {1, "0000AA", 34, 19},   {2, "00AA00", 32, 34},   {3, "00AAAA", 36, 37},
+        {4, "AA0000", 31, 124},  {5, "AA00AA", 35, 127},  {6, "AA5500", 33, 130},  {7, "AAAAAA", 37, 145},
+        {8, "555555", 90, 59},   {9, "5555FF", 94, 63},   {10, "55FF55", 92, 83},  {11, "55FFFF", 96, 87},
+        {12, "FF5555", 91, 203}, {13, "FF55FF", 95, 207}, {14, "FFFF55", 93, 227}, {15, "FFFFFF", 97, 231},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::to_string(c.pc) + " (" + c.vga + ")");
+        // The cell's colours: c as the foreground, and c's dark half as the
+        // background (backgrounds are 0 to 7; 8 and above blink). The
+        // colours in force before differ in both.
+        const int fg = c.pc;
+        const int bg = c.pc & 7;
+        const Colour& bg_colour = table[static_cast<std::size_t>(bg)];
+        for (ColorMode mode : {ColorMode::ansi16, ColorMode::ansi256}) {
+            Screen s;
+            for (int row = 1; row <= Screen::rows; ++row)
+                for (int col = 1; col <= Screen::cols; ++col)
+                    s.put_cell(row, col, Cell{'x', make_attribute((fg + 8) % 16, (bg + 1) % 8)});
+            Renderer r = painted(s, RenderOptions{mode, GlyphMode::utf8, true});
+            s.put_cell(5, 5, Cell{'X', make_attribute(fg, bg)});
+            const std::string sgr = mode == ColorMode::ansi16
+                                        ? std::to_string(c.ansi16) + ";" + std::to_string(bg_colour.ansi16 + 10)
+                                        : "38;5;" + std::to_string(c.cube) + ";48;5;" + std::to_string(bg_colour.cube);
+            EXPECT_EQ(r.render(s), "\x1b[5;5H\x1b[" + sgr + "mX") << (mode == ColorMode::ansi16 ? "16" : "256");
+        }
+    }
+}
+
 TEST(Renderer, BlinkTurnsOffWithItsOwnCode) {
     Screen s;
     s.put_cell(3, 1, Cell{'a', make_attribute(23, 0)});

@@ -145,17 +145,33 @@ TEST(TerminalPty, HangUpEndsTheProgramAndLeavesNothingRunning) {
     }
 }
 
+TEST(SmallWindowNotice, SaysExactlyWhatTheWindowLacks) {
+    const std::vector<std::pair<console::TerminalSize, std::string>> cases = {
+        {{80, 24}, "enlarge it by one row"},
+        {{79, 25}, "enlarge it by one column"},
+        {{132, 24}, "enlarge it by one row"},  // wide enough: only the row
+        {{78, 50}, "enlarge it by 2 columns"},
+        {{60, 20}, "enlarge it by 5 rows and 20 columns"},
+        {{1, 1}, "enlarge it by 24 rows and 79 columns"},
+        {{80, 25}, ""},
+        {{200, 60}, ""},
+    };
+    for (const auto& [size, advice] : cases)
+        EXPECT_EQ(console::enlarge_advice(size), advice) << size.cols << " x " << size.rows;
+}
+
 TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
     PtyProgram p({"--speed", "100"}, 60, 20);
     ASSERT_TRUE(p.wait_for(dptest::small_notice_text, 0)) << p.error_text();
-    EXPECT_NE(p.output().find("it is 60 x 20 now."), std::string::npos);
+    EXPECT_NE(p.output().find("It is 60 x 20; the demonstration needs 80 x 25."), std::string::npos);
+    EXPECT_NE(p.output().find("Please enlarge it by 5 rows and 20 columns."), std::string::npos);
 
     std::size_t mark = p.output().size();
     p.resize(80, 25);
     ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
     EXPECT_NE(p.output().find("\x1b[2J", mark), std::string::npos);  // a whole repaint, cleared first
 
-    // A larger window repaints too, the screen at the top left.
+    // A larger window repaints too, the picture in its middle.
     mark = p.output().size();
     p.resize(100, 30);
     ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
@@ -170,6 +186,77 @@ TEST(TerminalPty, SmallWindowShowsTheNoticeAndResizeRepaints) {
     EXPECT_EQ(p.output().find(dptest::small_notice_text, mark), std::string::npos);
 
     end_with_sigterm(p, "after resizes");
+}
+
+// In an 80 x 24 window the notice offers R, which asks the terminal for
+// 80 x 25 (xterm's window operation). Where the window then takes that
+// size, its former size is given back on every way off the screen (and
+// asked for again after Ctrl-Z); where the request is ignored and the user
+// sizes the window, nothing is given back; where the terminal may not take
+// window operations (tmux), nothing is offered or asked.
+TEST(TerminalPty, ANoticeOffersToResizeAndTheFormerSizeIsGivenBack) {
+    const std::string ask = "\x1b[8;25;80t";
+    const std::string give_back = "\x1b[8;24;80t";
+    struct Case {
+        const char* what;
+        const char* term;
+        bool tmux;
+        bool offered;
+        bool honoured;  // the window takes the size asked for
+    };
+    const std::vector<Case> cases = {
+        {"xterm that resizes", "xterm-256color", false, true, true},
+        {"xterm that ignores the request", "xterm", false, true, false},
+        {"under tmux", "xterm-256color", true, false, false},
+        {"GNU screen", "screen", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {"/usr/bin/env", std::string("TERM=") + c.term};
+        if (c.tmux) argv.push_back("TMUX=/tmp/tmux-0/default,1,0");
+        argv.push_back(DP_DEMO_BINARY);
+        for (const auto& a : dptest::sample_data_args()) argv.push_back(a);
+        argv.insert(argv.end(), {"--speed", "100"});
+        PtyProgram p(PtyProgram::Command{argv}, 80, 24);
+        ASSERT_TRUE(p.wait_for("Please enlarge it by one row.", 0)) << p.error_text();
+        while (p.pump(200)) {
+        }
+        const std::size_t offer_at = p.output().size();
+        EXPECT_EQ(p.output().find("Or press R to have the terminal resize it.") != std::string::npos, c.offered);
+        std::size_t mark = p.output().size();
+        p.send("R");
+        if (!c.offered) {
+            // R is no answer to anything here: the notice stays as it is.
+            p.resize(80, 25);
+            ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
+            EXPECT_EQ(p.output().find("\x1b[8;"), std::string::npos);
+            end_with_sigterm(p, c.what);
+            continue;
+        }
+        ASSERT_TRUE(p.wait_for("The terminal was asked to resize it;", mark));
+        EXPECT_NE(p.output().find(ask, offer_at), std::string::npos);
+        mark = p.output().size();
+        p.resize(c.honoured ? 80 : 100, c.honoured ? 25 : 30);  // the terminal's doing, or the user's
+        ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
+        if (c.honoured) {
+            // Ctrl-Z gives the size back with the restore, and coming back
+            // asks for it again.
+            mark = p.output().size();
+            p.send("\x1a");
+            ASSERT_TRUE(p.wait_for(restore_tail + give_back, mark));
+            ASSERT_TRUE(p.wait_for(ask, mark + restore_tail.size()));
+            ASSERT_GE(p.wait_for(waiting_texts, mark), 0);
+        }
+        p.signal(SIGTERM);
+        const int status = p.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+        const std::string tail = restore_tail + (c.honoured ? give_back : "");
+        const std::string& out = p.output();
+        ASSERT_GE(out.size(), tail.size());
+        EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+        EXPECT_TRUE(same_modes(p.modes_now(), p.modes_before()));
+    }
 }
 
 TEST(TerminalPty, SuspendRestoresAndContinueRepaints) {

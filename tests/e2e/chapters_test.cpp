@@ -99,7 +99,10 @@ protected:
 };
 
 // Each chapter begins on the frame where the viewer first sees it: what
-// marks it is on that frame and was not on the one before.
+// marks it is on that frame and was not on the one before, at the tick the
+// pass's timing puts it (the loading screen, for one, after the six
+// introduction sentences' 620 ticks and a wait of 10). A boundary moved by
+// a line of narration moves the tick.
 TEST_F(Chapters, EachBeginsWhereTheViewerSeesItBegin) {
     ASSERT_EQ(starts.size(), chapter_labels.size());
     const std::string key_bar = " F1 MENU  F2 SAVE  F3 CHECK  F4 LOAD  F5 PRINT  F6 QUIT  F8 ESC  F9 + F10 HELP ";
@@ -115,6 +118,7 @@ TEST_F(Chapters, EachBeginsWhereTheViewerSeesItBegin) {
     };
     struct Case {
         std::string label;
+        std::int64_t first_tick;                                 // the tick of the chapter's first frame
         std::function<bool(const console::Screen&)> on_first;    // holds on the chapter's first frame...
         std::function<bool(const console::Screen&)> on_before;   // ... and this on the frame before
     };
@@ -127,29 +131,29 @@ TEST_F(Chapters, EachBeginsWhereTheViewerSeesItBegin) {
     const auto master_announced = narrated(20, 6, "To demonstrate, here is the master schedule for Pharmacy 1127");
     const auto reload_announced = narrated(20, 8, "To demonstrate, we will reload the schedule for 1127 of 09-09-99");
     const std::vector<Case> cases = {
-        {"The opening", narrated(6, 12, " At anytime during the program:"), nullptr},
-        {"Loading the week", loading_title, fresh(loading_title)},
-        {"The grid", bar, fresh(bar)},
-        {"Personnel", menu_item(7, " Personnel   "), fresh(menu_item(7, " Personnel   "))},
-        {"Shifts", menu_item(8, " Hours/Shifts"), fresh(menu_item(8, " Hours/Shifts"))},
-        {"Departments", menu_item(9, " Departments "), fresh(menu_item(9, " Departments "))},
-        {"Messages", menu_item(10, " Messages    "), fresh(menu_item(10, " Messages    "))},
-        {"Editing shifts", menu_item(11, " Scheduling "), fresh(menu_item(11, " Scheduling "))},
+        {"The opening", 0, narrated(6, 12, " At anytime during the program:"), nullptr},
+        {"Loading the week", 630, loading_title, fresh(loading_title)},
+        {"The grid", 722, bar, fresh(bar)},
+        {"Personnel", 954, menu_item(7, " Personnel   "), fresh(menu_item(7, " Personnel   "))},
+        {"Shifts", 1631, menu_item(8, " Hours/Shifts"), fresh(menu_item(8, " Hours/Shifts"))},
+        {"Departments", 2112, menu_item(9, " Departments "), fresh(menu_item(9, " Departments "))},
+        {"Messages", 2495, menu_item(10, " Messages    "), fresh(menu_item(10, " Messages    "))},
+        {"Editing shifts", 2664, menu_item(11, " Scheduling "), fresh(menu_item(11, " Scheduling "))},
         // The last key is still the editing's; the analysis begins with its panel.
-        {"The analysis", [&](const console::Screen& s) { return last_key(s) && has(s, 12, 5, std::string(70, ' ')); },
+        {"The analysis", 3425, [&](const console::Screen& s) { return last_key(s) && has(s, 12, 5, std::string(70, ' ')); },
          last_key},
         // The master and the week again are loaded on a cleared screen.
-        {"The master schedule", fresh(master_announced), master_announced},
-        {"The comparison", fresh(reload_announced), reload_announced},
+        {"The master schedule", 5133, fresh(master_announced), master_announced},
+        {"The comparison", 6809, fresh(reload_announced), reload_announced},
         // The highlighted window and the empty lines the viewer looks at it
         // through are the comparison's; the corrections begin with line 21.
-        {"The corrections",
+        {"The corrections", 7123,
          [](const console::Screen& s) {
              return row_has(s, 25, "Descrepancies are Hylited") && has(s, 20, 5, std::string(73, ' ')) &&
                     has(s, 21, 5, std::string(73, ' '));
          },
          [](const console::Screen& s) { return row_has(s, 25, "Descrepancies are Hylited"); }},
-        {"The contact screen", [](const console::Screen& s) { return s.read_char(10, 2) == 201 && dptest::bg_at(s, 12, 40) == 3; },
+        {"The contact screen", 8031, [](const console::Screen& s) { return s.read_char(10, 2) == 201 && dptest::bg_at(s, 12, 40) == 3; },
          [](const console::Screen& s) {
              return has(s, 21, 8, "which you can printout, post, or transmit to another computer.");
          }},
@@ -160,6 +164,7 @@ TEST_F(Chapters, EachBeginsWhereTheViewerSeesItBegin) {
         const Shown& first = whole[starts[k]];
         ASSERT_TRUE(first.chapter);
         EXPECT_EQ(std::string(app::chapters[*first.chapter].label), c.label);
+        EXPECT_EQ(first.tick, c.first_tick);
         EXPECT_TRUE(c.on_first(first.screen)) << dptest::screen_text(first.screen);
         if (c.on_before) {
             const Shown& before = whole[starts[k] - 1];

@@ -14,6 +14,7 @@
 #include "headless.h"
 #include "opening_closing/closing.h"
 #include "app/scene_sequence.h"
+#include "stage/narrator.h"
 
 namespace {
 
@@ -181,6 +182,28 @@ TEST_F(FullPass, SecondPassAfterRPresentsTheSameFrames) {
     auto second = pass(split, seen.size());
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+}
+
+// The SPACEBAR during a pair of master lines suspends at the pause check
+// right after the pair: at tick 5860, during the wait after lines 5 and 6,
+// the resume prompt comes on the next tick, over the grid and its panel,
+// before the recording analysis window is drawn.
+TEST_F(FullPass, SpacebarAfterAMasterPairSuspendsBeforeTheWindow) {
+    h.key(0, " ");
+    h.key(5860, " ");
+    run();
+    const dptest::Frame* suspended = nullptr;
+    for (const auto& f : frames)
+        if (row_text(f.screen, 25, 1, 79) == stage::resume_prompt) {
+            suspended = &f;
+            break;
+        }
+    ASSERT_NE(suspended, nullptr);
+    EXPECT_EQ(suspended->tick, 5861);
+    const console::Screen& s = suspended->screen;
+    EXPECT_EQ(row_text(s, 10, 1, 20), "Cashier 3  10a-6pm* ");
+    EXPECT_EQ(row_text(s, 20, 8, 65), "Then add shifts for stocking, ordering, and maintenance according");
+    EXPECT_EQ(row_text(s, 21, 8, 27), "to the needs of your store.");
 }
 
 // Enter within every stage leads to the run-again prompt, and

@@ -32,7 +32,7 @@ TEST(Startup, RestartDiscardsTheWholePreviousRun) {
     s.scene.script_phase = 90;
     s.scene.master_line = 24;
     s.scene.band.assign(633, 7);
-    s.setup.pass_marker = "done";
+    s.setup.pass_marker = stage::PassMarker::done;
     s.setup.menu_visits = 5;
     s.setup.message_done = 1;
     s.pause_key = "x";

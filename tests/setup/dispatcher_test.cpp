@@ -79,7 +79,7 @@ TEST(Dispatcher, WholeTourRunsTheFourScreensAndComesBackToTheGrid) {
     const auto& st = h.demo.state;
     EXPECT_EQ(st.scene.script_phase, 'F');
     EXPECT_EQ(st.setup.menu_visits, 5);
-    EXPECT_EQ(st.setup.pass_marker, "");
+    EXPECT_EQ(st.setup.pass_marker, stage::PassMarker::none);
     EXPECT_EQ(st.model.person_name[1], "R. Tanner");
     EXPECT_EQ(st.model.shift_text[1], "8:30-5p");
     EXPECT_EQ(st.model.station_name[1], "Cashier");
@@ -186,7 +186,7 @@ TEST(Menu, KeyPastTheScriptedListIsOutOfBoundsAndTheDispatchGoesOn) {
 
     dptest::HeadlessDemo in_list;  // a key from the list prints no such line
     in_list.start();
-    EXPECT_EQ(setup::read_menu_key(in_list.demo), 'A');
+    setup::read_menu_key(in_list.demo);
     EXPECT_EQ(row_text(in_list.screen(), 14, 1, 17), std::string(17, ' '));
 }
 

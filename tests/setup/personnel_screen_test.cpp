@@ -70,7 +70,7 @@ TEST_F(Personnel, ReplaceStoresTheShortNameAndBlanksOnlyTheUnusedSlots) {
     want.prev_screen_id = 2100;
     want.screen_id = 2500;
     EXPECT_EQ(h.demo.state.model, want);
-    EXPECT_EQ(h.demo.state.setup.pass_marker, "");
+    EXPECT_EQ(h.demo.state.setup.pass_marker, stage::PassMarker::none);
 }
 
 TEST_F(Personnel, FirstPassTypesTheExplanationTheNumberAndTheName) {
@@ -146,7 +146,7 @@ TEST_F(Personnel, NobodyToReplaceEndsTheScreenInsteadOfAskingForever) {
     want.prev_screen_id = 2500;
     want.screen_id = 2571;
     EXPECT_EQ(h.demo.state.model, want);
-    EXPECT_EQ(h.demo.state.setup.pass_marker, "");
+    EXPECT_EQ(h.demo.state.setup.pass_marker, stage::PassMarker::none);
     EXPECT_TRUE(dptest::blinking_cells(h.screen()).empty());
 }
 

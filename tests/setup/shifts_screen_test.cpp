@@ -98,7 +98,7 @@ TEST_F(Shifts, PassesWait396And40Ticks) {
     EXPECT_EQ(redraw.tick - t0, 396);
     EXPECT_EQ(h.tick() - t0, 436);
     EXPECT_EQ(row_text(h.screen(), 21, 50, 20), std::string(20, ' '));
-    EXPECT_EQ(h.demo.state.setup.pass_marker, "");
+    EXPECT_EQ(h.demo.state.setup.pass_marker, stage::PassMarker::none);
 }
 
 TEST_F(Shifts, OnlyCodeAIsRedefinedAndNoHoursAreRecomputed) {

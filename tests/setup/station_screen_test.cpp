@@ -70,13 +70,13 @@ TEST_F(Station, ModelGetsTheNameTheAbbreviationsAndTheDoneFlag) {
     want.screen_id = 1612;
     EXPECT_EQ(h.demo.state.model, want);
     const auto& st = h.demo.state.setup;
-    EXPECT_EQ(st.station_done, "done");
-    EXPECT_EQ(st.pass_marker, "");
+    EXPECT_TRUE(st.station_done);
+    EXPECT_EQ(st.pass_marker, stage::PassMarker::none);
     EXPECT_EQ(st.selected_station, 1);
 }
 
 TEST_F(Station, LaterEntryOnlyListsForFortyTicks) {
-    h.demo.state.setup.station_done = "done";
+    h.demo.state.setup.station_done = true;
     h.demo.state.model.station_name[1] = "Cashier";
     EXPECT_EQ(setup::run_station_screen(h.demo), stage::Scene::dispatcher);
     EXPECT_EQ(h.tick() - t0, 40);

@@ -1,6 +1,5 @@
 // The sample weeks for tests that run whole passes: the program's -C
-// option naming them, or copies of them in a test's own directory. Until
-// the sample files exist, both give nothing and the passes run without them.
+// option naming them, or copies of them in a test's own directory.
 #pragma once
 
 #include <filesystem>

@@ -70,6 +70,20 @@ public:
         vterm_get_size(vt_, &rows, &cols);
         return cols;
     }
+    int rows() const {
+        int rows = 0;
+        int cols = 0;
+        vterm_get_size(vt_, &rows, &cols);
+        return rows;
+    }
+    // Changes the window's size, as a terminal resized by its user.
+    void resize(int rows, int cols) { vterm_set_size(vt_, rows, cols); }
+    // Whether the cell at (row, col) shows nothing painted: a blank in the
+    // terminal's own colours, without reverse video.
+    bool untouched(int row, int col) const {
+        const auto c = cell(row, col);
+        return char_at(row, col) == U' ' && VTERM_COLOR_IS_DEFAULT_BG(&c.bg) && c.attrs.reverse == 0;
+    }
     bool cursor_visible() const { return cursor_visible_; }
     int cursor_shape() const { return cursor_shape_; }
     bool alt_screen() const { return alt_screen_; }
@@ -180,14 +194,18 @@ inline std::string block_mismatch(const Emulator& em, int row, int col, int pc, 
 // The first cell (or cursor state) in which the emulator differs from the
 // screen rendered with `options`, described; "" when it shows the screen.
 // Without colours, a light background shows as reverse video and a bright
-// foreground as bold; with colours, neither is used.
-inline std::string first_difference(const Emulator& em, const console::Screen& s, console::RenderOptions options) {
+// foreground as bold; with colours, neither is used. The picture stands
+// `top` rows and `left` columns into the emulator's window.
+inline std::string first_difference(const Emulator& em, const console::Screen& s, console::RenderOptions options,
+                                    int top = 0, int left = 0) {
     const bool no_colours = options.colors == console::ColorMode::none;
-    for (int row = 1; row <= console::Screen::rows; ++row) {
-        for (int col = 1; col <= console::Screen::cols; ++col) {
-            const console::Cell want = s.cell(row, col);
+    for (int prow = 1; prow <= console::Screen::rows; ++prow) {
+        for (int pcol = 1; pcol <= console::Screen::cols; ++pcol) {
+            const console::Cell want = s.cell(prow, pcol);
+            const int row = prow + top;
+            const int col = pcol + left;
             const VTermScreenCell got = em.cell(row, col);
-            const std::string where = "(" + std::to_string(row) + "," + std::to_string(col) + ") ";
+            const std::string where = "(" + std::to_string(prow) + "," + std::to_string(pcol) + ") ";
             const int fg = console::attribute_fg(want.attr);
             const int bg = console::attribute_bg(want.attr);
             if (want.ch == 219 && !console::attribute_blink(want.attr)) {
@@ -217,7 +235,7 @@ inline std::string first_difference(const Emulator& em, const console::Screen& s
         }
     }
     if (em.cursor_visible() != s.cursor_visible()) return "cursor visibility differs";
-    if (s.cursor_visible() && em.cursor() != std::make_pair(s.raw_row(), s.raw_col()))
+    if (s.cursor_visible() && em.cursor() != std::make_pair(s.raw_row() + top, s.raw_col() + left))
         return "cursor at (" + std::to_string(em.cursor().first) + "," + std::to_string(em.cursor().second) + ")";
     return "";
 }

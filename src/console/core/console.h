@@ -43,9 +43,15 @@ public:
     void print_line(std::string_view text) { screen_.print(text, End::line); }
     void print_number(long value, End end = End::none) { screen_.print_number(value, end); }
     void tab(int n) { screen_.tab(n); }
+    // The next five keep the names of the PC BASIC statements and functions
+    // the scenes were written against, so a scene reads as its script does.
+    // VIEW PRINT: text prints and scrolls only in rows top to bottom.
     void view_print(int top, int bottom) { screen_.set_viewport(top, bottom); }
+    // VIEW PRINT with no rows: the whole screen again.
     void view_print_reset() { screen_.reset_viewport(); }
+    // KEY OFF: row 25 no longer shows the function-key line.
     void key_off() { screen_.function_key_line_off(); }
+    // CSRLIN and POS: the cursor's row and column (from 1).
     int csrlin() const { return screen_.cursor_row(); }
     int pos() const { return screen_.cursor_col(); }
 

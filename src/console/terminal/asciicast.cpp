@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -62,7 +63,7 @@ namespace {
 std::string header_line(const RecordingOptions& o, std::int64_t timestamp) {
     return "{\"version\": 2, \"width\": " + std::to_string(Screen::cols) + ", \"height\": " + std::to_string(Screen::rows) +
            ", \"timestamp\": " + std::to_string(timestamp) + ", \"title\": " + json_string(o.title) +
-           ", \"env\": {\"TERM\": \"xterm-256color\"}}\n";
+           ", \"env\": {" + (o.term.empty() ? "" : "\"TERM\": " + json_string(o.term)) + "}}\n";
 }
 
 // Events are written once this much is buffered (headless runs).
@@ -212,7 +213,7 @@ void ScreenRecorder::frame(const Screen& screen, double seconds) {
 
 void ScreenRecorder::finish() {
     if (!writer_.is_open()) return;
-    writer_.output(writer_.last_time(), recording_end_bytes(renderer_.options().cursor_shapes));
+    writer_.output(std::max(end_, writer_.last_time()), recording_end_bytes(renderer_.options().cursor_shapes));
     writer_.close();
 }
 

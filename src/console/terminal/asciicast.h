@@ -37,6 +37,9 @@ struct RecordingOptions {
     // The header's start time in Unix seconds; none: the time of opening.
     std::optional<std::int64_t> timestamp;
     std::string title = "DUTYPLANNER demonstration";
+    // The terminal type the recording's bytes were made for, for the
+    // header's "env"; "" leaves it out.
+    std::string term = "xterm-256color";
 };
 
 class AsciicastWriter {
@@ -108,6 +111,11 @@ public:
 
     // Records what changed in `screen`, at `seconds` from the start.
     void frame(const Screen& screen, double seconds);
+    // The moment the program ends, `seconds` from the start: the end of the
+    // recording is stamped there (never before the last frame), so that a
+    // wait for a last key stays in it. Without it, the end comes with the
+    // last frame.
+    void end_at(double seconds) { end_ = seconds; }
     // Writes the end of the recording and closes; throws on a write error.
     void close();
     // Marks `seconds` with `label` (a chapter's start).
@@ -118,6 +126,7 @@ private:
 
     AsciicastWriter writer_;
     Renderer renderer_;
+    double end_ = 0.0;
 };
 
 }  // namespace console

@@ -182,24 +182,29 @@ void Renderer::set_style(std::string& out, const Style& s) {
 // relative to the cursor only where its column is exactly known, one that
 // keeps the row only where the row is known.
 void Renderer::move_to(std::string& out, int row, int col) {
+    // Sequences that name a column or row of the window add the picture's
+    // place in it; a carriage return reaches the picture's first column only
+    // where that is the window's.
+    const int window_row = row + top_;
+    const int window_col = col + left_;
     std::string best = "\x1b[";  // CSI row;col H: cursor position, 1-based
-    if (row != 1 || col != 1) best += std::to_string(row);
-    if (col != 1) best += ';' + std::to_string(col);
+    if (window_row != 1 || window_col != 1) best += std::to_string(window_row);
+    if (window_col != 1) best += ';' + std::to_string(window_col);
     best += 'H';
     auto consider = [&best](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
     if (row_ == row) {
-        if (col == 1) consider("\r");
+        if (window_col == 1) consider("\r");
         std::string cha;
-        append_csi(cha, col, 'G');  // CHA: column absolute
+        append_csi(cha, window_col, 'G');  // CHA: column absolute
         consider(std::move(cha));
         if (exact() && col > col_) {
             std::string cuf;
             append_csi(cuf, col - col_, 'C');  // CUF: cursor forward
             consider(std::move(cuf));
         }
-    } else if (row_ != 0 && row == row_ + 1 && col == 1) {
+    } else if (row_ != 0 && row == row_ + 1 && window_col == 1) {
         consider("\r\n");  // never from the bottom row: row_ + 1 is on the screen
     }
     out += best;
@@ -256,8 +261,10 @@ bool Renderer::erasable(const Cell& c) const {
 void Renderer::erase(std::string& out, int row, int col, int count, const Cell& blank) {
     if (!cursor_at(row, col)) move_to(out, row, col);
     set_style(out, send_style(look_of(blank)));
-    if (count == 0)
+    if (count == 0 && line_end_is_edge_)
         out += "\x1b[K";  // EL: erase to the end of the line
+    else if (count == 0)
+        append_csi(out, Screen::cols - col + 1, 'X');  // ECH to column 80: EL would paint beyond the picture
     else
         append_csi(out, count, 'X');  // ECH: erase characters
 }
@@ -321,7 +328,7 @@ void Renderer::write_run(std::string& out, const Screen& screen, int row, int fi
 }
 
 void Renderer::render_row(std::string& out, const Screen& screen, int row, bool repaint) {
-    const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+    const std::size_t base = static_cast<std::size_t>(row - 1) * Screen::cols;
     const auto& now = screen.cells();
     auto at = [&](int col) -> const Cell& { return now[base + static_cast<std::size_t>(col - 1)]; };
     auto changed = [&](int col) { return repaint || !(cells_[base + static_cast<std::size_t>(col - 1)] == at(col)); };
@@ -375,6 +382,17 @@ void Renderer::place_cursor(std::string& out, const Screen& screen) {
     cursor_visible_ = true;
 }
 
+void Renderer::set_window(int cols, int rows) {
+    const int left = cols > Screen::cols ? (cols - Screen::cols) / 2 : 0;
+    const int top = rows > Screen::rows ? (rows - Screen::rows) / 2 : 0;
+    const bool edge = left + Screen::cols >= cols;
+    if (left == left_ && top == top_ && edge == line_end_is_edge_) return;
+    left_ = left;
+    top_ = top;
+    line_end_is_edge_ = edge;
+    invalidate();
+}
+
 std::string Renderer::render(const Screen& screen) { return render(screen, std::string::npos); }
 
 std::string Renderer::render(const Screen& screen, std::size_t budget) {
@@ -385,16 +403,17 @@ std::string Renderer::render(const Screen& screen, std::size_t budget) {
         out += "\x1b[0m";     // SGR 0: attributes off, default colours
         out += "\x1b[?25l";   // DECTCEM: hide cursor while drawing
         out += "\x1b[H";      // cursor home
-        out += "\x1b[2J";     // ED 2: erase the whole display
+        out += "\x1b[2J";     // ED 2: erase the whole display, in the default colours
         style_ = Style{};
         cursor_visible_ = false;
         cursor_shape_ = 0;
-        row_ = col_ = 1;
-        widest_col_ = 1;
+        // Home is the picture's first cell where the picture starts the window.
+        row_ = col_ = (left_ == 0 && top_ == 0) ? 1 : 0;
+        widest_col_ = col_;
     }
     const auto& now = screen.cells();
     for (int row = 1; row <= Screen::rows; ++row) {
-        const std::size_t base = static_cast<std::size_t>((row - 1) * Screen::cols);
+        const std::size_t base = static_cast<std::size_t>(row - 1) * Screen::cols;
         // Most presents change a cell or two: unchanged rows are passed over
         // whole, compared as bytes (a cell is two bytes, no padding).
         if (!repaint && std::memcmp(&now[base], &cells_[base], sizeof(Cell) * Screen::cols) == 0) continue;

@@ -61,6 +61,15 @@ public:
     void invalidate() { known_ = false; }
     // What it was made for (the recorder ends a recording to match).
     const RenderOptions& options() const { return options_; }
+    // The terminal's window, in cells: the picture stands in its middle
+    // (a smaller window puts it at the top left), and nothing outside the
+    // picture's cells is painted, so an erase to the end of a line is used
+    // only where the picture's last column is the window's. A change of
+    // window repaints. Without a call, the window is the picture's 80 x 25.
+    void set_window(int cols, int rows);
+    // Cells left of and above the picture.
+    int left() const { return left_; }
+    int top() const { return top_; }
 
 private:
     // What the terminal's current SGR shows, reduced to what the colour
@@ -115,6 +124,9 @@ private:
     void place_cursor(std::string& out, const Screen& screen);
 
     RenderOptions options_;
+    int left_ = 0;
+    int top_ = 0;
+    bool line_end_is_edge_ = true;  // column 80 of the picture is the window's last
     bool known_ = false;
     bool complete_ = true;  // the last render left no row out
     std::array<Cell, Screen::rows * Screen::cols> cells_{};

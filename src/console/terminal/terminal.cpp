@@ -6,12 +6,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace console {
 namespace {
@@ -42,8 +42,13 @@ int g_in_fd = -1;
 int g_out_fd = -1;
 int g_shared_flags = -1;  // out_fd's file status flags before O_NONBLOCK was set on it, or -1
 termios g_saved{};
-char g_restore[128];
-std::size_t g_restore_len = 0;
+// The restore's bytes, in two buffers: a new version is written into the
+// one not in use, then made the one in use, so a crash signal always finds
+// whole bytes.
+constexpr std::size_t restore_capacity = 160;
+char g_restore[2][restore_capacity];
+std::size_t g_restore_len[2] = {0, 0};
+volatile std::sig_atomic_t g_restore_in_use = 0;
 struct sigaction g_old[NSIG];
 bool g_taken[NSIG];
 sigset_t g_noted;        // the signals that become notes
@@ -76,7 +81,8 @@ void restore_now() {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);  // never stopped for want of the foreground
-    write_before(g_out_fd, g_restore, g_restore_len, now_ns() + Terminal::restore_patience_ns);
+    const int in_use = g_restore_in_use;
+    write_before(g_out_fd, g_restore[in_use], g_restore_len[in_use], now_ns() + Terminal::restore_patience_ns);
     tcsetattr(g_in_fd, TCSANOW, &g_saved);
     if (g_shared_flags >= 0) fcntl(g_out_fd, F_SETFL, g_shared_flags);
 }
@@ -190,11 +196,31 @@ bool write_before(int fd, const char* bytes, std::size_t size, std::int64_t dead
     return true;
 }
 
-std::string small_window_notice(TerminalSize size) {
-    const std::array<std::string, 3> lines = {
+std::string enlarge_advice(TerminalSize size) {
+    auto count = [](int n, const char* what) {
+        return (n == 1 ? std::string("one") : std::to_string(n)) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string parts;
+    if (size.rows < 25) parts = count(25 - size.rows, "row");
+    if (size.cols < 80) parts += (parts.empty() ? "" : " and ") + count(80 - size.cols, "column");
+    return parts.empty() ? "" : "enlarge it by " + parts;
+}
+
+std::string resize_request(TerminalSize size) {
+    return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.cols) + "t";  // xterm: resize the text area
+}
+
+std::string small_window_notice(TerminalSize size, ResizeOffer offer) {
+    std::vector<std::string> lines = {
         "This window is too small.",
-        "Please make it at least 80 x 25;",
-        "it is " + std::to_string(size.cols) + " x " + std::to_string(size.rows) + " now."};
+        "It is " + std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+            "; the demonstration needs 80 x 25.",
+        "Please " + enlarge_advice(size) + "."};
+    if (offer == ResizeOffer::key) lines.push_back("Or press R to have the terminal resize it.");
+    if (offer == ResizeOffer::asked) {
+        lines.push_back("The terminal was asked to resize it;");
+        lines.push_back("if nothing changes, it does not allow that.");
+    }
     std::string out = "\x1b[0m";  // SGR 0: default colours
     out += "\x1b[?25l";           // DECTCEM: hide cursor
     out += "\x1b[H\x1b[2J";       // cursor home, ED 2: erase display
@@ -223,6 +249,38 @@ std::string restore_bytes(const TerminalSetup& setup) {
 
 Terminal::Terminal(int in_fd, int out_fd, TerminalSetup setup) : in_fd_(in_fd), out_fd_(out_fd), setup_(setup) {}
 
+void Terminal::update_restore_bytes() {
+    std::string bytes = restore_bytes(setup_);
+    if (made_) bytes += resize_request(former_);  // once back on the main screen
+    if (bytes.size() > restore_capacity) throw std::logic_error("restore bytes do not fit their buffer");
+    const int spare = 1 - g_restore_in_use;
+    std::memcpy(g_restore[spare], bytes.data(), bytes.size());
+    g_restore_len[spare] = bytes.size();
+    g_restore_in_use = spare;
+}
+
+void Terminal::ask_window_size(TerminalSize want) {
+    if (!setup_.window_ops || !raw_) return;
+    if (!asked_ && !made_) former_ = size();
+    asked_ = want;
+    send(resize_request(want));
+}
+
+void Terminal::window_size_seen(TerminalSize now) {
+    const bool had = made_.has_value();
+    if (asked_ && now == *asked_) {
+        made_ = asked_;
+        asked_.reset();
+    } else if ((asked_ && now == former_) || (made_ && now == *made_)) {
+        // Not resized yet (or the request is ignored), or still as made.
+    } else {
+        // A size the user gave it: theirs to keep.
+        asked_.reset();
+        made_.reset();
+    }
+    if (made_.has_value() != had) update_restore_bytes();
+}
+
 int Terminal::signal_fd() const { return g_pipe[0]; }
 
 const sigset_t* Terminal::wait_mask() const { return &g_wait_mask; }
@@ -242,10 +300,9 @@ void Terminal::open() {
     if (tcgetattr(in_fd_, &probe) != 0) throw std::runtime_error(sys_error("cannot read the terminal's modes", errno));
     make_pipe();
 
-    const std::string restore = restore_bytes(setup_);
-    if (restore.size() > sizeof g_restore) throw std::logic_error("restore bytes do not fit their buffer");
-    std::memcpy(g_restore, restore.data(), restore.size());
-    g_restore_len = restore.size();
+    asked_.reset();
+    made_.reset();
+    update_restore_bytes();
     g_in_fd = in_fd_;
 
     take_signals_over();
@@ -363,7 +420,8 @@ void Terminal::leave_screen() {
     // Bytes that cannot go within the patience are given up: on a hung-up
     // or stalled terminal the program still ends.
     const TtouBlocked ttou;
-    write_before(write_fd_, g_restore, g_restore_len, now_ns() + restore_patience_ns);
+    const int in_use = g_restore_in_use;
+    write_before(write_fd_, g_restore[in_use], g_restore_len[in_use], now_ns() + restore_patience_ns);
     if (answer_due_) take_answer(now_ns() + answer_patience_ns);
     tcsetattr(in_fd_, TCSANOW, &saved_);
 }
@@ -420,6 +478,13 @@ void Terminal::suspend() {
     if (tcgetattr(in_fd_, &saved_) == 0) g_saved = saved_;
     enter_raw_mode();
     enter_screen();
+    // The window was given back its size on leaving: made again.
+    if (made_) {
+        asked_ = made_;
+        made_.reset();
+        update_restore_bytes();
+        send(resize_request(*asked_));
+    }
 }
 
 void Terminal::resume() {

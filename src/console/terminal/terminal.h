@@ -12,6 +12,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,11 +23,15 @@ namespace console {
 struct TerminalSize {
     int cols = 80;
     int rows = 25;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
 struct TerminalSetup {
     bool alternate_screen = true;  // the Linux console has none
     bool cursor_shapes = true;     // DECSCUSR understood
+    // The terminal may take xterm's window operations (CSI 8 ; rows ; cols
+    // t resizes the text area). Where it does not, the request is ignored.
+    bool window_ops = false;
 };
 
 // Signals noted since the last look.
@@ -48,9 +53,23 @@ public:
     int signal;
 };
 
+// What a window of `size` lacks of 80 x 25, as advice: "enlarge it by one
+// row", "by 3 columns", "by one row and 2 columns"; "" when nothing lacks.
+std::string enlarge_advice(TerminalSize size);
+
+// What the notice of a small window offers besides the advice.
+enum class ResizeOffer {
+    none,   // the terminal takes no window operations
+    key,    // R asks the terminal to resize the window
+    asked,  // it was asked; it may not allow it
+};
+
 // The centred notice shown while the window is smaller than 80 x 25, as the
-// bytes that clear the window and draw it.
-std::string small_window_notice(TerminalSize size);
+// bytes that clear the window (in the default colours) and draw it.
+std::string small_window_notice(TerminalSize size, ResizeOffer offer = ResizeOffer::none);
+
+// xterm's window operation that resizes the text area to `size`.
+std::string resize_request(TerminalSize size);
 
 // The signals whose default action ends the process and that say nothing
 // about the program's own state (real-time signals included): each is a
@@ -99,6 +118,16 @@ public:
     void resume();
 
     TerminalSize size() const;
+    // Whether the terminal may resize its window on request.
+    bool can_resize() const { return setup_.window_ops; }
+    // Asks the terminal to give the window `want`. Once the window is seen
+    // at that size (window_size_seen), the size it had before is given
+    // back on leaving the screen, and asked for again on coming back after
+    // Ctrl-Z; a terminal that ignores the request changes nothing.
+    void ask_window_size(TerminalSize want);
+    // The window's size after a change: whether it is the one asked for,
+    // or one the user gave it (then nothing is given back).
+    void window_size_seen(TerminalSize now);
     int input_fd() const { return in_fd_; }
     // The descriptor the screen is written to (non-blocking).
     int output_fd() const { return write_fd_; }
@@ -157,6 +186,9 @@ private:
     void take_pending();
     // Reads input up to and with the owed answer, until deadline_ns.
     void take_answer(std::int64_t deadline_ns);
+    // Makes the bytes of every restore (the crash handler's too): the
+    // display's, then the window's former size where it is to be given back.
+    void update_restore_bytes();
 
     int in_fd_;
     int out_fd_;
@@ -170,6 +202,12 @@ private:
     std::size_t sent_ = 0;     // how many of them went already
     SignalNotes notes_{};
     bool answer_due_ = false;
+    // The window resized on request: the size asked for and not yet seen,
+    // the size it was seen to take (then `former_` is given back on
+    // leaving), and the size it had before.
+    std::optional<TerminalSize> asked_;
+    std::optional<TerminalSize> made_;
+    TerminalSize former_{};
 };
 
 }  // namespace console

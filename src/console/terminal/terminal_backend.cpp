@@ -13,7 +13,23 @@ TerminalBackend::TerminalBackend(Terminal& terminal, TerminalBackendOptions opti
       renderer_(options_.render) {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
-    if (too_small_) terminal_.send(small_window_notice(size));
+    renderer_.set_window(size.cols, size.rows);
+    if (too_small_) terminal_.send(notice(size));
+}
+
+std::string TerminalBackend::notice(TerminalSize size) const {
+    if (!terminal_.can_resize()) return small_window_notice(size);
+    return small_window_notice(size, resize_asked_ ? ResizeOffer::asked : ResizeOffer::key);
+}
+
+bool TerminalBackend::take_resize_key(const std::string& key) {
+    if (!too_small_ || !terminal_.can_resize() || (key != "r" && key != "R")) return false;
+    // The picture's size, keeping what the window has beyond it.
+    const TerminalSize size = terminal_.size();
+    terminal_.ask_window_size({std::max(size.cols, Screen::cols), std::max(size.rows, Screen::rows)});
+    resize_asked_ = true;
+    draw_whole(size);
+    return true;
 }
 
 void TerminalBackend::account(std::size_t taken) {
@@ -34,7 +50,7 @@ void TerminalBackend::account(std::size_t taken) {
 std::size_t TerminalBackend::draw_whole(TerminalSize size) {
     renderer_.invalidate();
     stale_ = false;
-    if (too_small_) return terminal_.send(with_request(small_window_notice(size)));
+    if (too_small_) return terminal_.send(with_request(notice(size)));
     return have_screen_ ? terminal_.send(with_request(renderer_.render(last_))) : 0;
 }
 
@@ -144,6 +160,9 @@ void TerminalBackend::send_frame() {
 void TerminalBackend::repaint() {
     const TerminalSize size = terminal_.size();
     too_small_ = size.cols < Screen::cols || size.rows < Screen::rows;
+    renderer_.set_window(size.cols, size.rows);  // the picture stays in the window's middle
+    terminal_.window_size_seen(size);
+    resize_asked_ = false;
     // The whole picture follows: what waits is out of date (a request in it
     // will not be answered).
     if (terminal_.backed_up()) replies_.forget_request();
@@ -160,7 +179,9 @@ void TerminalBackend::sleep_until(std::int64_t tick) {
 
 std::string TerminalBackend::poll_key() {
     wait_events(monotonic_ns());  // takes what waits, without sleeping
-    return decoder_.poll(monotonic_ns());
+    std::string key = decoder_.poll(monotonic_ns());
+    while (take_resize_key(key)) key = decoder_.poll(monotonic_ns());
+    return key;
 }
 
 void TerminalBackend::wait_for_key() {

@@ -9,8 +9,9 @@
 // they merge here rather than queue on the way: by the terminal's answers
 // to status requests (ReplyPacer) where it answers, else by the LinkPacer,
 // which times the link from the kernel's refusals. Resizes, suspension and
-// resumption repaint the whole screen; a window smaller than 80 x 25 shows
-// a notice until it is large enough.
+// resumption repaint the whole screen, the picture in the middle of a
+// larger window; a window smaller than 80 x 25 shows a notice until it is
+// large enough, and offers to resize it where the terminal may.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,12 @@ private:
     void repaint();
     // Draws the notice or the whole last screen afresh; the bytes taken.
     std::size_t draw_whole(TerminalSize size);
+    // The notice of a small window, with the offer to resize it where the
+    // terminal may.
+    std::string notice(TerminalSize size) const;
+    // R on the notice, where it offers to resize: the terminal is asked,
+    // and the key goes no further.
+    bool take_resize_key(const std::string& key);
 
     Terminal& terminal_;
     TerminalBackendOptions options_;
@@ -94,6 +101,7 @@ private:
     bool have_screen_ = false;
     bool stale_ = false;  // last_ differs from what was sent
     bool too_small_ = false;
+    bool resize_asked_ = false;  // since the window last changed
     // Room for waiting output is not asked for before this (monotonic).
     std::int64_t retry_output_ns_ = 0;
     static constexpr std::int64_t output_retry_ns = 10'000'000;

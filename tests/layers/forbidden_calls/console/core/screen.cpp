@@ -1,0 +1,3 @@
+namespace console {
+int rows() { return 25; }
+}  // namespace console

@@ -1,0 +1,3 @@
+namespace schedule {
+int grid_columns() { return 80; }
+}  // namespace schedule
