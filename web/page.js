@@ -91,10 +91,23 @@ var dpPage = (function () {
     heldRows.clear();
   });
 
+  // The canvas is brought up to date once a frame of the display, off the
+  // module's path: a screen that changes whole costs its averaging once,
+  // and never delays the module's next tick.
+  let flushing = false;
+  function flushSoon() {
+    if (flushing) return;
+    flushing = true;
+    requestAnimationFrame(() => {
+      flushing = false;
+      display.flush();
+    });
+  }
+
   function drawAll() {
     if (!shown) return;
     for (let r = 0; r < ROWS; r++) updateRow(r);
-    display.flush();
+    flushSoon();
   }
 
   const blinkAt = (refresh) => Module._dp_page_blink(refresh);
@@ -201,7 +214,7 @@ var dpPage = (function () {
     // The module's picture of the screen, with the cells drawn since the last.
     pixels(picture, width, height, spans) {
       display.picture(picture, width, height, spans);
-      display.flush();
+      flushSoon();
     },
     // The moment (performance.now()) at which tick 0 began.
     origin() { return originMs; },

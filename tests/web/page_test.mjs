@@ -501,6 +501,7 @@ const checks = {
   async strokes(browser) {
     for (const dpr of [1, 1.25, 1.5, 2, 3]) {
       const page = await open(browser, "?speed=10", { viewport: { width: 1000, height: 700, deviceScaleFactor: dpr } });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const m = await page.evaluate(() => {
         const canvas = document.querySelector("#screen canvas");
         const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
