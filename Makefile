@@ -21,10 +21,12 @@ CONFIG_STAMP = $(CMAKE_FLAGS) tools: \
   $(shell pkg-config --exists vterm 2>/dev/null && echo vterm) \
   $(shell command -v tmux 2>/dev/null) $(shell command -v python3 2>/dev/null) \
   $(shell command -v emcmake 2>/dev/null) $(shell command -v chromium 2>/dev/null) $(shell command -v node 2>/dev/null) \
+  $(shell command -v firefox-esr 2>/dev/null) \
   $(shell command -v dpkg-shlibdeps 2>/dev/null) $(shell command -v objdump 2>/dev/null) \
   $(shell command -v lintian 2>/dev/null) $(shell command -v ffmpeg 2>/dev/null) $(shell command -v ffprobe 2>/dev/null) \
   $(wildcard /usr/lib/python3/dist-packages/PIL/__init__.py) \
   $(wildcard build-web/node/node_modules/puppeteer-core/package.json) \
+  $(wildcard build-web/node/node_modules/axe-core/axe.min.js) \
   $(wildcard /usr/share/unifont/unifont.hex /usr/share/unifont/unifont.hex.gz)
 
 configure:

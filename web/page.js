@@ -1,28 +1,31 @@
 "use strict";
-// The page's side of the browser backend (src/console/browser_backend.cpp):
-// draws the screen the module presents, queues the page's keys for it,
-// wakes its waits, plays the click and passes typed sentences to screen
-// readers. The module calls the functions of dpPage; nothing here decides
-// anything about the demonstration itself. The player's controls are
-// web/player.js (dpPlayer), told of each frame and of the run's ends.
+// The page's side of the browser backend (src/console/browser/browser_backend.cpp):
+// has web/display.js put the module's picture of the screen on the canvas,
+// runs the blink's clock, keeps the text layer (to select and to read) in step, queues the page's
+// keys for the module, wakes its waits, and passes the click to
+// web/sound.js and what is typed or asked to web/announce.js. The module
+// calls the functions of dpPage; nothing here decides anything about the
+// demonstration itself. The player's controls are web/player.js (dpPlayer),
+// told of each frame, each key and the run's ends.
 var dpPage = (function () {
-  const COLS = 80, ROWS = 25, CELL_W = 8, CELL_H = 16;
+  const COLS = 80, ROWS = 25;
   const TICKS_PER_SECOND = 18.2;
-  // The VGA blinks characters every 16 frames of its 70 Hz refresh.
-  const BLINK_MS = 228;
   const MAX_QUEUED_KEYS = 1000;
   const END_LINE = "The demonstration has ended. Choose Run again to run it again.";
+  const NO_WASM_LINE = "This demonstration needs WebAssembly, which this browser does not offer or has turned off.";
 
+  const mainEl = document.querySelector("main");
   const screenEl = document.getElementById("screen");
   const canvas = screenEl.querySelector("canvas");
-  const ctx = canvas.getContext("2d", { alpha: false });
   const textEl = screenEl.querySelector(".text");
   const noteEl = document.getElementById("note");
   const endEl = document.getElementById("end");
-  const spokenEl = document.getElementById("spoken");
   const muteEl = document.getElementById("mute");
+  const inFrame = window.self !== window.top;
 
-  const glyphs = Uint8Array.from(atob(dpGlyphs), (c) => c.charCodeAt(0));
+  const display = dpDisplay.create(canvas);
+  const announcer = dpAnnounce.create(document.getElementById("spoken"));
+  const speaker = dpSound.create();
   const rows = [];
   for (let r = 0; r < ROWS; r++) {
     const div = document.createElement("div");
@@ -30,104 +33,115 @@ var dpPage = (function () {
     textEl.appendChild(div);
     rows.push(div);
   }
-  // The screen's pixels, drawn cell by cell and put on the canvas once per
-  // change, over the rectangle that changed.
-  const frame = ctx.createImageData(COLS * CELL_W, ROWS * CELL_H);
-  const framePixels = new Uint32Array(frame.data.buffer);
-  let dirty = null;  // [left, top, right, bottom] in cells, or null
 
   let unicode = null;         // code page 437 -> code point
-  let pixel = null;           // PC colour -> canvas pixel (RGBA bytes)
   let originMs = 0, speed = 1, heldAtMs = null;
   const cells = new Uint8Array(COLS * ROWS * 2);
   let shown = false;
   let cursor = { row: 1, col: 1, visible: false, start: 6, end: 7 };
-  let blinkOn = true, blinkTimer = null, anyBlink = false;
+  // The blink: the module's renderer draws it at a count of the VGA's
+  // refreshes, which this clock gives every blinkMs (the cursor's pace).
+  let blinkMs = 0, blinkTimer = null, blinkStart = 0, anyBlink = false;
+  // Under reduced motion blinking text and the cursor are shown steadily.
+  // (The query's answer is kept: asking it on each frame costs a style pass.)
+  const stillQuery = window.matchMedia("(prefers-reduced-motion: reduce)");
+  let still = stillQuery.matches;
   const keys = [];
   let keyWaiter = null;
   const sleepers = new Set();  // the wakes of the module's sleeps under way
   let runWaiter = null, runAsked = false;
-  let audio = null, muted = false, ended = false;
+  let ended = false;
+  // Rows whose text waits while the visitor has a selection in the screen.
+  const heldRows = new Set();
 
-  // Scan lines 0 to 7 of the PC's cursor shapes cover pairs of the 16
-  // pixel rows; a start after the end (the shape 1 to 0) is a full block.
-  function cursorRows() {
-    if (!cursor.visible) return null;
-    if (cursor.start > cursor.end) return [0, CELL_H];
-    if (cursor.start > 7) return null;
-    return [2 * cursor.start, Math.min(CELL_H, 2 * cursor.end + 2)];
-  }
+  // Line-drawing and block characters draw the screen's frames and panels:
+  // a screen reader is spared them.
+  const drawing = (cp) => cp >= 0x2500 && cp <= 0x25a0;
+  const escape = (s) => s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
-  function drawCell(i) {
-    const ch = cells[2 * i], attr = cells[2 * i + 1];
-    const bg = pixel[(attr >> 4) & 7];
-    const fg = (attr & 0x80) && !blinkOn ? bg : pixel[attr & 15];
-    const row = Math.floor(i / COLS), col = i % COLS;
-    const stride = COLS * CELL_W;
-    let p = row * CELL_H * stride + col * CELL_W;
-    for (let y = 0; y < CELL_H; y++, p += stride) {
-      const bits = glyphs[ch * CELL_H + y];
-      for (let x = 0; x < CELL_W; x++) framePixels[p + x] = bits & (0x80 >> x) ? fg : bg;
+  function setRowText(r) {
+    let html = "", run = "", hidden = false;
+    const end = () => {
+      if (run) html += hidden ? '<span aria-hidden="true">' + run + "</span>" : escape(run);
+      run = "";
+    };
+    for (let c = 0; c < COLS; c++) {
+      const cp = unicode[cells[2 * (r * COLS + c)]];
+      if (drawing(cp) !== hidden) {
+        end();
+        hidden = !hidden;
+      }
+      run += String.fromCodePoint(cp);
     }
-    const lines = row + 1 === cursor.row && col + 1 === cursor.col && blinkOn ? cursorRows() : null;
-    if (lines) {
-      const ink = pixel[attr & 15];
-      p = (row * CELL_H + lines[0]) * stride + col * CELL_W;
-      for (let y = lines[0]; y < lines[1]; y++, p += stride)
-        for (let x = 0; x < CELL_W; x++) framePixels[p + x] = ink;
+    end();
+    rows[r].innerHTML = html;
+  }
+
+  // While the visitor has a selection in the screen's text, that text
+  // holds still (the canvas goes on); it catches up once the selection
+  // is gone.
+  function selecting() {
+    const s = window.getSelection();
+    return !!s && !s.isCollapsed && s.rangeCount > 0 && s.getRangeAt(0).intersectsNode(textEl);
+  }
+  // The selection is asked once for all the rows (asking it makes the
+  // browser lay out the page again after each row's change).
+  function updateRows(which) {
+    const held = selecting();
+    for (const r of which) {
+      if (held) heldRows.add(r);
+      else setRowText(r);
     }
-    if (!dirty) dirty = [col, row, col, row];
-    else dirty = [Math.min(dirty[0], col), Math.min(dirty[1], row), Math.max(dirty[2], col), Math.max(dirty[3], row)];
   }
+  document.addEventListener("selectionchange", () => {
+    if (!heldRows.size || selecting()) return;
+    for (const r of heldRows) setRowText(r);
+    heldRows.clear();
+  });
 
-  function flush() {
-    if (!dirty) return;
-    const [l, t, r, b] = dirty;
-    ctx.putImageData(frame, 0, 0, l * CELL_W, t * CELL_H, (r - l + 1) * CELL_W, (b - t + 1) * CELL_H);
-    dirty = null;
-  }
-
-  function cursorIndex() { return (cursor.row - 1) * COLS + (cursor.col - 1); }
-
-  function rowText(r) {
-    let s = "";
-    for (let c = 0; c < COLS; c++) s += String.fromCodePoint(unicode[cells[2 * (r * COLS + c)]]);
-    return s;
+  // The canvas is brought up to date once a frame of the display, off the
+  // module's path: a screen that changes whole costs its averaging once,
+  // and never delays the module's next tick.
+  let flushing = false;
+  function flushSoon() {
+    if (flushing) return;
+    flushing = true;
+    requestAnimationFrame(() => {
+      flushing = false;
+      display.flush();
+    });
   }
 
   function drawAll() {
     if (!shown) return;
-    for (let i = 0; i < COLS * ROWS; i++) drawCell(i);
-    for (let r = 0; r < ROWS; r++) rows[r].textContent = rowText(r);
-    flush();
+    updateRows(rows.keys());
+    flushSoon();
   }
 
-  // Blinking characters and the cursor change every BLINK_MS; the timer
-  // runs only while something on the screen blinks.
+  const blinkAt = (refresh) => Module._dp_page_blink(refresh);
+  // The timer runs only while something on the screen blinks, and never
+  // under reduced motion; stopped, the blink stands at its start (both
+  // lit).
   function updateBlinkTimer() {
-    const needed = anyBlink || cursor.visible;
+    const needed = (anyBlink || cursor.visible) && !still;
     if (needed && !blinkTimer) {
-      blinkTimer = setInterval(() => {
-        blinkOn = !blinkOn;
-        for (let i = 0; i < COLS * ROWS; i++) if (cells[2 * i + 1] & 0x80) drawCell(i);
-        if (cursor.visible) drawCell(cursorIndex());
-        flush();
-      }, BLINK_MS);
+      blinkStart = performance.now();
+      blinkTimer = setInterval(() => blinkAt(Math.round((performance.now() - blinkStart) / blinkMs) * 8), blinkMs);
     } else if (!needed && blinkTimer) {
       clearInterval(blinkTimer);
       blinkTimer = null;
-      blinkOn = true;
+      blinkAt(0);
     }
   }
+  function motionChanged(e) {
+    still = e.matches;
+    updateBlinkTimer();
+  }
+  stillQuery.addEventListener("change", motionChanged);
 
   function fitText() {
     const h = screenEl.clientHeight / ROWS, w = screenEl.clientWidth / COLS;
     if (!h || !w) return;
-    // Scaled up, pixels stay square-edged; scaled below the screen's own
-    // 640 x 400 pixels, dropping whole pixel rows would break the glyphs,
-    // so the picture is smoothed instead.
-    const shrunk = screenEl.clientWidth * (window.devicePixelRatio || 1) < COLS * CELL_W;
-    canvas.style.imageRendering = shrunk ? "auto" : "pixelated";
     textEl.style.fontSize = h * 0.8 + "px";
     textEl.style.lineHeight = h + "px";
     const probe = document.createElement("canvas").getContext("2d");
@@ -136,21 +150,9 @@ var dpPage = (function () {
     textEl.style.letterSpacing = w - advance + "px";
   }
 
-  function unlockAudio() {
-    if (audio || muted) return;
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    try {
-      audio = new Context();
-    } catch (e) {
-      audio = null;
-    }
-  }
-
   function pushKey(key, ctrl, alt, shift) {
     if (ended) return;
-    unlockAudio();
-    if (audio && audio.state === "suspended") audio.resume();
+    speaker.unlock();
     if (keys.length >= MAX_QUEUED_KEYS) return;
     keys.push({ key: key, ctrl: !!ctrl, alt: !!alt, shift: !!shift });
     dpPlayer.keyQueued(key);
@@ -160,6 +162,13 @@ var dpPage = (function () {
       wake();
     }
   }
+
+  // The screen takes the keyboard focus without moving the page: at the
+  // top level on load, in another site's frame only once the visitor
+  // clicks or taps it (the host keeps its own focus and scroll till then).
+  function focusScreen() { screenEl.focus({ preventScroll: true }); }
+  if (!inFrame) focusScreen();
+  screenEl.addEventListener("pointerdown", focusScreen);
 
   document.addEventListener("keydown", (e) => {
     if (e.isComposing) return;
@@ -172,11 +181,18 @@ var dpPage = (function () {
     if (e.repeat) return;  // a key held down is one key
     pushKey(e.key, e.ctrlKey, e.altKey, e.shiftKey);
   });
+  // The player takes clicks and taps on the screen (the SPACEBAR, but not
+  // the clicks that select text) and the buttons; a button leaves the
+  // keyboard with the screen.
+  for (const button of document.querySelectorAll("button[data-key]")) button.addEventListener("click", focusScreen);
+  // Mute keeps one name; its state is aria-pressed alone.
+  function showMuted() { muteEl.setAttribute("aria-pressed", String(speaker.muted())); }
+  showMuted();
   muteEl.addEventListener("click", () => {
-    muted = !muted;
-    muteEl.setAttribute("aria-pressed", String(muted));
-    muteEl.textContent = muted ? "Sound off" : "Sound on";
-    screenEl.focus();
+    speaker.setMuted(!speaker.muted());
+    showMuted();
+    if (!speaker.muted()) speaker.unlock();
+    focusScreen();
   });
   // A page shown again is drawn whole (the player holds the clock while
   // it is hidden).
@@ -185,13 +201,13 @@ var dpPage = (function () {
   });
   dpPlayer.attach({ pushKey: pushKey, screen: screenEl });
   new ResizeObserver(fitText).observe(screenEl);
-  screenEl.focus();
+  dpLayout.create(mainEl, screenEl, document.querySelector(".player"), (w, h) => display.resize(w, h));
 
   return {
-    start(table, rgb) {
+    start(table, rgb, blink) {
       unicode = Array.from(table);
-      // Canvas pixels are RGBA bytes; on a little-endian view, ABGR words.
-      pixel = Array.from(rgb, (c) => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0);
+      display.setPalette(rgb);
+      blinkMs = blink;
     },
     // The module's clock: the moment (performance.now()) at which its tick
     // 0 began, its speed, and whether it is held.
@@ -202,6 +218,12 @@ var dpPage = (function () {
       screenEl.dataset.speed = String(speed);
       dpPlayer.speedChanged(speed);
     },
+    // The module's picture of the screen, with the cells drawn since the last.
+    pixels(picture, width, height, spans) {
+      display.picture(picture, width, height, spans);
+      flushSoon();
+    },
+    // The moment (performance.now()) at which tick 0 began.
     origin() { return originMs; },
     // The tick the module's clock reads now (for tests and tools).
     tick() {
@@ -209,7 +231,6 @@ var dpPage = (function () {
       return Math.floor(((at - originMs) * TICKS_PER_SECOND * speed) / 1000);
     },
     present(next, row, col, visible, start, end, tick, state) {
-      const old = shown ? cursorIndex() : -1;
       const changedRows = new Set();
       anyBlink = false;
       for (let i = 0; i < COLS * ROWS; i++) {
@@ -219,7 +240,6 @@ var dpPage = (function () {
         cells[2 * i] = ch;
         cells[2 * i + 1] = attr;
         changedRows.add(Math.floor(i / COLS));
-        if (shown) drawCell(i);
       }
       cursor = { row: row, col: col, visible: !!visible, start: start, end: end };
       if (!shown) {
@@ -227,11 +247,8 @@ var dpPage = (function () {
         drawAll();
         this.firstFrameMs = performance.now();
       } else {
-        for (const r of changedRows) rows[r].textContent = rowText(r);
-        if (old >= 0) drawCell(old);
-        drawCell(cursorIndex());
+        updateRows(changedRows);
       }
-      flush();
       screenEl.dataset.tick = String(tick);
       updateBlinkTimer();
       dpPlayer.frame(tick, state);
@@ -285,29 +302,11 @@ var dpPage = (function () {
         if (ms >= 0) timer = setTimeout(wakeUp, ms);
       });
     },
-    sound(freq, seconds) {
-      if (muted || !audio) return;
-      const osc = audio.createOscillator();
-      const gain = audio.createGain();
-      osc.type = "square";
-      osc.frequency.value = freq;
-      gain.gain.value = 0.05;
-      osc.connect(gain);
-      gain.connect(audio.destination);
-      const t = audio.currentTime;
-      osc.start(t);
-      osc.stop(t + seconds);
-    },
-    // A sentence the narrator has typed (one word or a figure is data being
-    // entered, not narration), announced politely.
-    typed(text) {
-      const sentence = text.replace(/\s+/g, " ").trim();
-      if (!/\S \S/.test(sentence)) return;
-      const p = document.createElement("p");
-      p.textContent = sentence;
-      spokenEl.appendChild(p);
-      while (spokenEl.childElementCount > 3) spokenEl.firstElementChild.remove();
-    },
+    sound(freq, seconds) { speaker.play(freq, seconds); },
+    // A piece of narration the narrator has typed.
+    typed(text) { announcer.typed(text); },
+    // A prompt or state the screen shows.
+    announce(text, resumes) { announcer.now(text, resumes); },
     parameter(name) { return new URLSearchParams(location.search).get(name); },
     // The chapters ([name, label] each), the tick each begins at, and the
     // tick the pass ends at.
@@ -317,6 +316,7 @@ var dpPage = (function () {
       ended = false;
       endEl.hidden = true;
       delete screenEl.dataset.ended;
+      updateBlinkTimer();
       dpPlayer.running();
     },
     // Resolves when the viewer asks for another run after quitting.
@@ -339,12 +339,20 @@ var dpPage = (function () {
     note(text) {
       noteEl.textContent = text;
       noteEl.hidden = false;
+      announcer.now(text, true);
     },
     ended(error) {
       ended = true;
       keys.length = 0;
-      endEl.textContent = error ? "The demonstration stopped: " + error : END_LINE;
+      // The blink stops until a run begins again (after an error the
+      // module can be called no more).
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+      const line = typeof WebAssembly !== "object" ? NO_WASM_LINE
+        : error ? "The demonstration stopped: " + error : END_LINE;
+      endEl.textContent = line;
       endEl.hidden = false;
+      announcer.now(line, false);
       screenEl.dataset.ended = error ? "error" : "done";
       dpPlayer.ended(!!error);
       if (error) console.error("dutyplanner-demo: " + error);

@@ -147,7 +147,7 @@ var dpPlayer = (function () {
   });
   document.addEventListener("fullscreenchange", () => {
     const on = !!document.fullscreenElement;
-    fullEl.textContent = on ? "Leave fullscreen" : "Fullscreen";
+    // One name; the state is aria-pressed alone.
     fullEl.setAttribute("aria-pressed", String(on));
   });
   // A hidden page holds the demonstration's clock at once: nothing moves

@@ -90,10 +90,12 @@ try {
   }
 
   // While the narrator types (the opening, the grid's tour): main-thread
-  // task time and the whole browser's over 10 s, at speeds 1 and 10. The
-  // page used 2.3% of a core at speed 1 before it became a player.
+  // task time and the whole browser's over 10 s, at speeds 1 and 10, in a
+  // 1280 x 1000 window (a screen of 1168 x 876 device pixels). The page
+  // used 2.3% of a core at speed 1 before it became a player.
   for (const speed of [1, 10]) {
     const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1000 });
     await page.goto(url + "?speed=" + speed);
     await page.waitForFunction(() => dpPage.firstFrameMs !== undefined);
     await page.keyboard.press("Space");

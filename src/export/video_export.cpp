@@ -195,6 +195,7 @@ VideoExport::VideoExport(OutputFile& file, const PassSummary& pass, VideoOptions
     if (::pipe2(fds, O_CLOEXEC) != 0) fail(std::string("no pipe: ") + std::strerror(errno));
     const std::string log = dir_ + "/ffmpeg.log";
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     child_ = ::fork();

@@ -56,6 +56,7 @@ stage::Scene run_again_prompt(stage::Demo& demo) {
     con.locate(25, 6);
     con.print(maker_notice);
     con.locate(21, 58, true, 6, 8);
+    con.announce(run_again_announcement);
     std::string key = con.wait_key();
     if (key == "R" || key == "r" || key == "\r") {
         con.view_print_reset();

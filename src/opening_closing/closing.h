@@ -22,6 +22,9 @@ inline constexpr std::array<std::string_view, 7> closing_lines = {
 };
 
 inline constexpr std::string_view run_again_text = "Run demo again or Quit ?   (R/Q) R ";
+// The prompt in words, for a screen reader.
+inline constexpr std::string_view run_again_announcement =
+    "Run the demonstration again or quit? Press R or Enter to run again, Q to quit.";
 
 // Types the farewell and contact lines, then goes to the run-again prompt.
 stage::Scene run_contact_screen(stage::Demo& demo);

@@ -39,6 +39,11 @@ void show_notice_screen(stage::Demo& demo) {
     con.print(press_key);
     con.color(stage::pc::white, stage::pc::blue);
     con.print(press_rest, console::End::line);
+    std::string spoken;
+    for (const auto text : {instruction_1, instruction_2, instruction_3, instruction_4, instruction_5, instruction_6})
+        spoken.append(text).push_back(' ');
+    spoken.append(press_the).append(press_key).append(press_rest);
+    con.announce(spoken);
 
     // Only the SPACEBAR goes on; every other key, Enter too, is taken and
     // dropped. The wait sleeps on the keyboard.

@@ -11,6 +11,7 @@ void suspend(Demo& demo) {
     const int col = con.pos();
     con.locate(25, 1);
     con.print(resume_prompt);
+    con.announce(suspended_announcement, true);
     while (con.wait_key() != " ") {
     }
     demo.state.pause_key.clear();

@@ -34,6 +34,8 @@ void pause_check(Demo& demo);
 
 inline constexpr std::string_view resume_prompt =
     "                           Press the spacebar to resume.                       ";
+// What a screen reader hears while the demonstration is suspended.
+inline constexpr std::string_view suspended_announcement = "Suspended: press the spacebar to resume.";
 inline constexpr std::string_view suspend_hint =
     "     Press the spacebar at any time, to suspend at end of current input.       ";
 

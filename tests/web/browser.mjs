@@ -1,6 +1,7 @@
-// Headless Chromium for the page tests and the page benchmark: puppeteer-core
-// from the build folder (exit 77, skipped, naming the package when it is not
-// there) and a fresh browser with a profile of its own.
+// Headless Chromium or Firefox for the page tests and the page benchmark:
+// puppeteer-core from the build folder (exit 77, skipped, naming the package
+// when it is not there) and a fresh browser with a profile of its own
+// (Chromium over its DevTools protocol, Firefox over WebDriver BiDi).
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
@@ -19,15 +20,25 @@ export function loadPuppeteer(dir, what) {
 }
 
 // A browser that fetches nothing of its own and keeps nothing afterwards
-// (close it with closeBrowser).
-export async function launchBrowser(puppeteer, chromium) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dp-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+// (close it with closeBrowser); engine "chrome" or "firefox"; with
+// reducedMotion, one whose visitor prefers reduced motion.
+export async function launchBrowser(puppeteer, executable, engine = "chrome", { reducedMotion = false } = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `dp-${engine}-`));
+  let browser;
+  if (engine === "firefox") {
+    // puppeteer's own preferences turn off Firefox's updates and requests.
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, userDataDir: profile,
+      extraPrefsFirefox: reducedMotion ? { "ui.prefersReducedMotion": 1 } : {} });
+  } else {
+    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      `--user-data-dir=${profile}`];
+    if (reducedMotion) args.push("--force-prefers-reduced-motion");
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    browser = await puppeteer.launch({ executablePath: executable, headless: true, args });
+  }
   browser.profile = profile;
+  browser.engine = engine;
   return browser;
 }
 

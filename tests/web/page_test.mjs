@@ -1,9 +1,9 @@
-// The web page in headless Chromium, driven by puppeteer-core: one check
-// per run, named on the command line. Texts and colours expected here come
+// The web page in headless Chromium or Firefox, driven by puppeteer-core:
+// one check per run, named on the command line. Texts and colours expected here come
 // from the demonstration's own descriptions of its screens (the notice, the
 // prompts, the panels) and from the VGA palette, never from the page.
-//   node page_test.mjs CHECK --page FILE --chromium EXE --frame-log EXE
-//        --data DIR --puppeteer DIR --out DIR
+//   node page_test.mjs CHECK --page FILE --browser EXE [--engine chrome|firefox]
+//        --frame-log EXE --data DIR --puppeteer DIR --axe FILE --out DIR
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -19,7 +19,7 @@ const puppeteer = loadPuppeteer(opt.puppeteer, `web_page_${check}`);
 const ROWS = 25, COLS = 80;
 const VGA = {
   black: [0x00, 0x00, 0x00], blue: [0x00, 0x00, 0xaa], cyan: [0x00, 0xaa, 0xaa],
-  white: [0xaa, 0xaa, 0xaa], lightGreen: [0x55, 0xff, 0x55],
+  white: [0xaa, 0xaa, 0xaa], lightGreen: [0x55, 0xff, 0x55], lightRed: [0xff, 0x55, 0x55],
 };
 // Texts of the screens, as the demonstration describes them.
 const NOTICE_SPACEBAR = " Press the spacebar now to resume. ";      // (14, 25)
@@ -172,6 +172,42 @@ async function shot(page) {
 }
 
 const near = (p, q) => p.every((v, i) => Math.abs(v - q[i]) <= 4);
+// A pixel of colour a, of colour b, or a blend of the two (a glyph's edge
+// smoothed to the final size).
+function blendOf(p, a, b) {
+  const k = b.findIndex((v, i) => v !== a[i]);
+  const t = Math.min(1, Math.max(0, (p[k] - a[k]) / (b[k] - a[k])));
+  return p.every((v, i) => Math.abs(v - (a[i] + t * (b[i] - a[i]))) <= 6);
+}
+
+// Whether cell (row, col) of the canvas shows `colour` (within 8) in its
+// pixel rows 0 to 15 for which rows(y) holds (anywhere, or with `whole`
+// across a whole pixel row), sampled every 10 ms or so for `ms`:
+// [[time in ms, shown], ...].
+async function sampleCell(page, row, col, colour, ms, rows = () => true, whole = false) {
+  return page.evaluate(async (row, col, colour, ms, rows, whole) => {
+    const inRows = new Function("y", `return (${rows})(y)`);
+    const c = document.querySelector("#screen canvas"), g = c.getContext("2d");
+    const cw = c.width / 80, ch = c.height / 25, out = [];
+    // The canvas is brought up to date at the display's next frame.
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const x0 = Math.ceil((col - 1) * cw) + 1, w = Math.floor(cw) - 2, y0 = Math.ceil((row - 1) * ch);
+    for (const end = performance.now() + ms; performance.now() < end; await new Promise((r) => setTimeout(r, 10))) {
+      const h = Math.floor(ch), data = g.getImageData(x0, y0, w, h).data;
+      const is = (i) => [0, 1, 2].every((k) => Math.abs(data[i + k] - colour[k]) <= 8);
+      let lit = false;
+      for (let py = 0; py < h && !lit; py++) {
+        if (!inRows(Math.floor((py * 16) / ch))) continue;
+        let count = 0;
+        for (let px = 0; px < w; px++) if (is(4 * (py * w + px))) count++;
+        lit = whole ? count === w : count > 0;
+      }
+      out.push([performance.now(), lit]);
+    }
+    return out;
+  }, row, col, colour, ms, rows.toString(), whole);
+}
+const litOverTime = async (...args) => (await sampleCell(...args)).map(([, lit]) => lit);
 
 // Loaded at page.url0: the focus on the screen, and after the SPACEBAR no
 // request but for the page itself (and the module inlined in it as a data:
@@ -179,7 +215,7 @@ const near = (p, q) => p.every((v, i) => Math.abs(v - q[i]) <= 4);
 async function loadAlone(page) {
   expect(await page.evaluate(() => document.activeElement && document.activeElement.id) === "screen",
     "the screen does not have the keyboard focus on load");
-  await page.keyboard.press("Space");
+  await page.keyboard.press(" ");
   await waitAt(page, 11, 12, SENTENCE_1);
   const foreign = page.log.requests.filter((u) => !u.startsWith(page.url0) && !u.startsWith("data:"));
   expect(foreign.length === 0, "the page requested other files or hosts: " + foreign.join(", "));
@@ -212,7 +248,7 @@ const checks = {
   // loses nothing.
   async screen_contract(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     const sizes = [[1280, 1000], [1920, 1080], [390, 844], [800, 1400], [640, 400], [1281, 997]];
     for (const [width, height] of sizes) {
       await page.setViewport({ width, height });
@@ -222,7 +258,7 @@ const checks = {
       expect(Math.abs(box.width * 3 - box.height * 4) < 4, `${where}: the screen is ${box.width} x ${box.height}, not 4:3`);
       expect(box.left >= -0.5 && box.left + box.width <= width + 0.5 && box.top >= -0.5 && box.top + box.height <= height + 0.5,
         `${where}: the screen does not fit the window`);
-      expect(box.width >= Math.min(width, (height - 120) * 4 / 3) - 2, `${where}: the screen does not fill the window`);
+      expect(box.width >= 0.9 * Math.min(width, height * 4 / 3) - 1, `${where}: the screen does not fill the window`);
       const layers = await page.$eval("#screen", (e) => [...e.querySelectorAll("canvas, .text > div")].map((d) => {
         const r = d.getBoundingClientRect();
         return [r.left, r.top, r.width, r.height];
@@ -243,7 +279,7 @@ const checks = {
   // headless run's frames, drawn whole.
   async hidden_and_resized(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     const other = await browser.newPage();
     await other.bringToFront();
@@ -297,7 +333,7 @@ const checks = {
   // says how many).
   async matches_headless(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await page.waitForFunction(() => document.getElementById("screen").dataset.keyTick !== undefined, { polling: 2 });
     const samples = await page.evaluate(async (ms) => {
       const el = document.getElementById("screen"), texts = [], out = [];
@@ -347,6 +383,326 @@ const checks = {
     expect(late <= samples.out.length / 20, `${late} of ${samples.out.length} samples more than a tick behind`);
   },
 
+  // Embedded 1,590 px down another site's article, same-origin and
+  // cross-origin: the host keeps its scroll and its focused field (the
+  // next SPACEBAR is the host's) until the visitor clicks the screen; then
+  // the keys are the demonstration's, and the host still does not move.
+  // The screen fills the 800 x 500 frame at 4:3.
+  async embedded(browser) {
+    const page = fs.readFileSync(opt.page);
+    const servers = [];
+    const serve = (host) => new Promise((resolve) => {
+      const server = http.createServer((req, res) => {
+        res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+        res.end(req.url.startsWith("/host") ? host() : page);
+      });
+      servers.push(server);
+      server.listen(0, "127.0.0.1", () => resolve(`http://127.0.0.1:${server.address().port}`));
+    });
+    let frameUrl = "";
+    const host = () => `<!doctype html><html lang="en"><title>Article</title>
+      <input id="field" autofocus><div style="height: 1590px">An article.</div>
+      <iframe id="demo" title="Demonstration" src="${frameUrl}" width="800" height="500"></iframe>
+      <div style="height: 2000px">More of the article.</div>`;
+    try {
+      const [here, elsewhere] = [await serve(host), await serve(host)];
+      for (const [name, origin] of [["same-origin", here], ["cross-origin", elsewhere]]) {
+        frameUrl = `${origin}/dutyplanner-demo.html?speed=10`;
+        const tab = await browser.newPage();
+        await tab.setViewport({ width: 1280, height: 900 });
+        await tab.goto(`${here}/host.html`);
+        let frame = null;
+        await tab.waitForFunction(() => document.getElementById("demo").contentWindow !== null);
+        for (let i = 0; i < 200 && !frame; i++, await sleep(50))
+          frame = tab.frames().find((f) => f.url().startsWith(frameUrl));
+        expect(frame, `${name}: no frame`);
+        await waitAt(frame, 14, 25, NOTICE_SPACEBAR);
+        await sleep(300);
+        const state = () => tab.evaluate(() => ({ y: window.scrollY, focus: document.activeElement.id }));
+        let s = await state();
+        expect(s.y === 0 && s.focus === "field", `${name}: on load the host scrolled to ${s.y} and its focus is on ${s.focus}`);
+        await tab.keyboard.press(" ");
+        await sleep(300);
+        expect(at(await screenText(frame), 14, 25, NOTICE_SPACEBAR.length) === NOTICE_SPACEBAR,
+          `${name}: the host's SPACEBAR started the demonstration`);
+        const box = await frame.$eval("#screen", (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+        expect(box[0] >= 666 && Math.abs(box[0] * 3 - box[1] * 4) < 4, `${name}: the screen in the 800 x 500 frame is ${box}`);
+        await tab.evaluate(() => window.scrollTo(0, 1400));
+        const before = (await state()).y;
+        const f = await tab.$eval("#demo", (e) => [e.getBoundingClientRect().left, e.getBoundingClientRect().top]);
+        await tab.mouse.click(f[0] + 300, f[1] + 200);
+        await tab.keyboard.press(" ");
+        await waitAt(frame, 11, 12, SENTENCE_1);
+        s = await state();
+        expect(s.y === before, `${name}: clicking and typing in the frame scrolled the host from ${before} to ${s.y}`);
+        await tab.close();
+      }
+    } finally {
+      for (const server of servers) server.close();
+    }
+  },
+
+  // At every size from 320 x 240 to 3840 x 2160, either way up: no
+  // scrolling; the screen at 4:3 keeps 90% of the dimension that limits it;
+  // the controls beside it in landscape, below it in portrait, or over it
+  // where neither leaves room (never where there is plenty); every control
+  // at least 44 px and in the window.
+  async layouts(browser) {
+    const page = await open(browser, "?speed=10");
+    const cases = [
+      // width, height, where the controls must be ("fits": beside, below or over)
+      [320, 240, "fits"], [240, 320, "fits"], [480, 300, "fits"], [300, 480, "fits"],
+      [844, 390, "beside"], [390, 844, "below"], [800, 500, "beside"], [500, 800, "below"],
+      [1024, 768, "fits"], [768, 1024, "fits"], [600, 600, "fits"], [1280, 1000, "beside"],
+      [1920, 1080, "beside"], [1080, 1920, "below"], [3840, 2160, "beside"], [2160, 3840, "below"],
+    ];
+    for (const [width, height, want] of cases) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((w) => document.documentElement.clientWidth === w, {}, width);
+      await sleep(50);
+      const g = await page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom, w: r.width, h: r.height }; };
+        const root = document.documentElement;
+        return {
+          layout: document.querySelector("main").dataset.layout,
+          scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
+          screen: box(document.getElementById("screen")),
+          controls: box(document.querySelector(".player")),
+          // Each control where it is once scrolled into view (controls over
+          // a small screen scroll within it).
+          buttons: [...document.querySelectorAll(".player button, .player select")].map((e) => {
+            e.scrollIntoView({ block: "nearest", inline: "nearest" });
+            return box(e);
+          }),
+        };
+      });
+      const where = `at ${width} x ${height} (${g.layout})`;
+      expect(g.scroll.every((v, i) => v <= (i % 2 ? height : width)), `${where}: the page scrolls: ${g.scroll}`);
+      const limit = Math.min(width, (height * 4) / 3);
+      expect(g.screen.w >= 0.9 * limit - 1 && Math.abs(g.screen.w * 3 - g.screen.h * 4) < 4,
+        `${where}: the screen is ${g.screen.w} x ${g.screen.h}`);
+      const expected = want === "fits" ? ["beside", "below", "over"] : [want];
+      expect(expected.includes(g.layout), `${where}: the controls are ${g.layout}, not ${want}`);
+      expect(g.layout !== "beside" || width > height, `${where}: controls beside in portrait`);
+      const c = g.controls, s = g.screen;
+      if (g.layout === "beside") expect(c.l >= s.r - 0.5, `${where}: the controls are not beside the screen`);
+      if (g.layout === "below") expect(c.t >= s.b - 0.5, `${where}: the controls are not below the screen`);
+      if (g.layout === "over") expect(c.t >= s.t - 0.5 && c.b <= s.b + 0.5, `${where}: the controls are not over the screen`);
+      for (const b of g.buttons) {
+        expect(b.w >= 44 && b.h >= 44, `${where}: a control is ${b.w} x ${b.h}`);
+        expect(b.l >= 0 && b.t >= 0 && b.r <= width && b.b <= height, `${where}: a control is outside the window`);
+      }
+    }
+  },
+
+  // The canvas's own pixels at device pixel ratios 1 to 3: each stroke of
+  // the notice screen's double frame (the two of each vertical line, the
+  // two of each horizontal line, at different phases of the device pixels)
+  // carries the weight of one screen pixel at the scale (its coverage
+  // summed across it) within 10%, with at most one blended device pixel at
+  // each edge. The two strokes of a line may touch (at a scale under 2 the
+  // pixel between them is shared): a run of ink then holds both, and
+  // weighs two strokes. The horizontal lines run unbroken across the cells
+  // (the line characters' ninth column).
+  async strokes(browser) {
+    for (const dpr of [1, 1.25, 1.5, 2, 3]) {
+      const page = await open(browser, "?speed=10", { viewport: { width: 1000, height: 700, deviceScaleFactor: dpr } });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const m = await page.evaluate(() => {
+        const canvas = document.querySelector("#screen canvas");
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const px = (x, y) => [...data.subarray(4 * (y * canvas.width + x), 4 * (y * canvas.width + x) + 3)];
+        return { width: canvas.width, height: canvas.height,
+          // Through the middle of row 12 and of column 40.
+          across: [...Array(canvas.width).keys()].map((x) => px(x, Math.floor(canvas.height * 11.5 / 25))),
+          down: [...Array(canvas.height).keys()].map((y) => px(Math.floor(canvas.width * 39.5 / 80), y)) };
+      });
+      const where = `at device pixel ratio ${dpr} (canvas ${m.width} x ${m.height})`;
+      const profiles = [["vertical", m.across, m.width / 720], ["horizontal", m.down, m.height / 400]];
+      for (const [kind, line, scale] of profiles) {
+        // Coverage of the frame's light red over the blue, 0 to 1, by red
+        // less green (0 for the blue, the greys of the text and the cyan).
+        const ink = line.map((p) => (p[0] - p[1]) / (VGA.lightRed[0] - VGA.lightRed[1]));
+        const runs = [];
+        for (let i = 0; i < ink.length; i++) {
+          if (ink[i] <= 0.02) continue;
+          const s = { sum: 0, blended: 0, at: i };
+          for (; i < ink.length && ink[i] > 0.02; i++) {
+            s.sum += Math.min(1, ink[i]);
+            if (ink[i] < 0.98) s.blended++;
+          }
+          s.strokes = Math.max(1, Math.round(s.sum / scale));
+          runs.push(s);
+        }
+        const strokes = runs.reduce((n, s) => n + s.strokes, 0);
+        expect(strokes === 4, `${where}: ${strokes} ${kind} frame strokes, not 4`);
+        for (const s of runs) {
+          const weight = s.sum / s.strokes;
+          expect(Math.abs(weight - scale) <= 0.1 * scale,
+            `${where}: a ${kind} stroke at ${s.at} weighs ${weight.toFixed(2)}, not ${scale.toFixed(2)}`);
+          expect(s.blended <= 2 * s.strokes, `${where}: ${s.strokes} ${kind} strokes at ${s.at} have ${s.blended} blended pixels`);
+        }
+      }
+      // Row 1's double line: its strokes unbroken from column 2 to 79.
+      const top = await page.evaluate(() => {
+        const canvas = document.querySelector("#screen canvas");
+        const cellH = canvas.height / 25, x0 = Math.ceil(canvas.width / 80), x1 = Math.floor(canvas.width * 79 / 80);
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, Math.ceil(cellH)).data;
+        let best = 0;
+        for (let y = 0; y < Math.ceil(cellH); y++) {
+          let least = 255;
+          for (let x = x0; x < x1; x++) least = Math.min(least, data[4 * (y * canvas.width + x)]);
+          best = Math.max(best, least);
+        }
+        return best;
+      });
+      expect(top >= 0.9 * VGA.lightRed[0], `${where}: row 1's double line is broken between cells (red at least ${top})`);
+      await page.close();
+    }
+  },
+
+  // Without WebAssembly the page says, in one plain sentence, what it needs;
+  // without JavaScript its noscript sentence does.
+  async without_webassembly(browser) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto("file://" + path.resolve(opt.page));
+    await page.waitForFunction(() => !document.getElementById("end").hidden, { timeout: 10000 });
+    const end = await page.$eval("#end", (e) => e.textContent);
+    expect(/^This demonstration needs WebAssembly[^.]*\.$/.test(end), `without WebAssembly the page says ${JSON.stringify(end)}`);
+    const noscript = await page.$eval("noscript", (e) => e.textContent);
+    expect(/needs JavaScript/.test(noscript), `the noscript sentence is ${JSON.stringify(noscript)}`);
+    const meta = await page.evaluate(() => [document.title, document.querySelector('meta[name="description"]').content]);
+    expect(meta.every((m) => m.length > 10), `no title and description for link previews: ${meta}`);
+  },
+
+  // Everything the live region says over a pass at ?speed=100, suspended
+  // once, ended with Q: whole sentences (ending in their punctuation), each
+  // once; a sentence typed over two rows said whole; the instructions, the
+  // suspension, the run-again prompt and the end said. A note is said too.
+  async spoken(browser) {
+    const record = () => {
+      window.spoken = [];
+      new MutationObserver((changes) => {
+        for (const c of changes) for (const n of c.addedNodes) window.spoken.push(n.textContent);
+      }).observe(document.getElementById("spoken"), { childList: true });
+    };
+    const page = await open(browser, "?speed=100");
+    await page.evaluate(record);
+    // The instructions were said before the recording began: read them back.
+    const first = await page.$$eval("#spoken p", (ps) => ps.map((p) => p.textContent));
+    await page.keyboard.press(" ");
+    await waitRowIncludes(page, 11, "This is");
+    await page.keyboard.press(" ");
+    await waitAt(page, 25, 1, RESUME_PROMPT);
+    await page.keyboard.press(" ");
+    await waitAt(page, 21, 25, RUN_AGAIN, 240000);
+    await page.keyboard.press("Q");
+    await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
+    const said = first.concat(await page.evaluate(() => window.spoken));
+    const has = (re) => said.some((s) => re.test(s));
+    expect(has(/^At anytime during the program: To \*SUSPEND the program press the SPACEBAR\..*Press the spacebar now/),
+      "the instructions were not said");
+    expect(has(/^Suspended: press the spacebar to resume\.$/), "the suspension was not said");
+    expect(has(/^Run the demonstration again or quit\?/), "the run-again prompt was not said");
+    expect(has(/^The demonstration has ended\./), "the end was not said");
+    expect(has(/^Rosterwell Sample Systems 14 Example Lane/), "the contact's address was not said");
+    expect(said.includes(SENTENCE_1), "the first sentence was not said whole");
+    expect(said.includes("What you are watching is the actual program running while entering its own data."),
+      "a sentence typed over two rows was not said whole");
+    // The contact's address has no full stop: it is said as typed when the
+    // run-again prompt comes.
+    const halves = said.filter((s, i) => !/[.!?:]["')\]]*$/.test(s) && !/^Run the demonstration again/.test(said[i + 1]));
+    expect(halves.length === 0, `messages not ending a sentence: ${JSON.stringify(halves)}`);
+    const twice = said.filter((s, i) => said.indexOf(s) !== i);
+    expect(twice.length === 0, `said more than once: ${JSON.stringify(twice)}`);
+    console.log(`${said.length} messages`);
+    await page.close();
+    const noted = await open(browser, "?speed=fast");
+    const note = await noted.$eval("#note", (e) => e.textContent);
+    expect((await noted.$$eval("#spoken p", (ps) => ps.map((p) => p.textContent))).includes(note), "the note was not said");
+  },
+
+  // A selection in a row being typed stays while the canvas goes on; once
+  // cleared, the text catches up.
+  async selection(browser) {
+    const page = await open(browser, "?speed=2");
+    await page.keyboard.press(" ");
+    await waitRowIncludes(page, 11, "This is");
+    const canvasRow = () => page.evaluate(() => {
+      const c = document.querySelector("#screen canvas");
+      const data = c.getContext("2d").getImageData(0, Math.floor(c.height * 10 / 25), c.width, Math.floor(c.height / 25)).data;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1];
+      return sum;
+    });
+    const selected = await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelectorAll("#screen .text > div")[10]);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+      return window.getSelection().toString();
+    });
+    const drawn = await canvasRow();
+    await sleep(1500);
+    const held = await page.evaluate(() => [window.getSelection().toString(),
+      document.querySelectorAll("#screen .text > div")[10].textContent]);
+    expect(held[0] === selected && held[1] === selected, `the selection changed while typing: ${JSON.stringify(held)}`);
+    expect((await canvasRow()) !== drawn, "the canvas stood still during the selection");
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await waitAt(page, 11, 12, SENTENCE_1);
+  },
+
+  // The click as the page renders it, offline: square pulses of 12,500 Hz
+  // with sharp edges (each a jump of the pulses' whole height from one
+  // sample to the next), loud enough to hear; the full-buffer beep alike.
+  async click_waveform(browser) {
+    const page = await open(browser, "");
+    const cases = [[12500, 0.35 / 18.2], [800, 0.5 / 18.2]];
+    for (const [freq, seconds] of cases) {
+      const w = await page.evaluate(async (freq, seconds) => {
+        const rate = 48000, context = new OfflineAudioContext(1, Math.ceil(rate * (seconds + 0.01)), rate);
+        const source = context.createBufferSource();
+        source.buffer = dpSound.render(context, freq, seconds);
+        source.connect(context.destination);
+        source.start();
+        const out = (await context.startRendering()).getChannelData(0);
+        let peak = 0, energy = 0, rises = 0, sharp = 0, edges = 0;
+        for (let i = 0; i < out.length; i++) {
+          peak = Math.max(peak, Math.abs(out[i]));
+          energy += out[i] * out[i];
+        }
+        for (let i = 1; i < out.length; i++) {
+          const step = Math.abs(out[i] - out[i - 1]);
+          if (step > 0.05 * peak) edges++;
+          if (step > 0.95 * peak) sharp++;
+          if (out[i] - out[i - 1] > 0.95 * peak) rises++;
+        }
+        const n = Math.round(seconds * rate);
+        return { peak, rms: Math.sqrt(energy / n), rises, sharp, edges };
+      }, freq, seconds);
+      const where = `${freq} Hz`;
+      const pulses = freq * seconds;
+      expect(w.peak >= 0.3 && w.peak <= 1, `${where}: peak ${w.peak}`);
+      expect(20 * Math.log10(w.rms) >= -12, `${where}: RMS ${(20 * Math.log10(w.rms)).toFixed(1)} dBFS`);
+      expect(Math.abs(w.rises - pulses) <= Math.max(1, pulses * 0.05), `${where}: ${w.rises} rising edges for ${pulses.toFixed(1)} pulses`);
+      expect(w.sharp === w.edges, `${where}: ${w.edges - w.sharp} of ${w.edges} edges are not sharp`);
+    }
+  },
+
+  // In a browser that prefers reduced motion (launched so) the cursor
+  // stands still, lit.
+  async reduced_motion(browser) {
+    const page = await open(browser, "?speed=10");
+    expect(await page.evaluate(() => matchMedia("(prefers-reduced-motion: reduce)").matches), "the browser does not prefer reduced motion");
+    await page.keyboard.press(" ");
+    await waitRowIncludes(page, 11, "This is");
+    await page.keyboard.press("Enter");
+    await waitAt(page, 21, 25, RUN_AGAIN);
+    const lit = await litOverTime(page, 21, 58, VGA.white, 1000, (y) => y >= 13 && y < 15, true);
+    expect(lit.every((l) => l), `the cursor blinked under reduced motion: ${lit}`);
+  },
+
   // Colours at cell centres are the VGA palette; a blinking cell shows both
   // its colours within half a second.
   async colours_and_blink(browser) {
@@ -356,11 +712,11 @@ const checks = {
     for (const [row, col, colour, name] of [[3, 40, VGA.blue, "blue"], [25, 5, VGA.blue, "blue"],
       [25, 6, VGA.cyan, "cyan"]])
       expect(near(s.centre(row, col), colour), `(${row}, ${col}) is ${s.centre(row, col)}, not ${name}`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     // The shift pair's second sentence; the SPACEBAR during it suspends the
     // scene at the next pause check, after the blinking pointers are drawn.
     await waitRowIncludes(page, 13, "that the", 60000);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, RESUME_PROMPT);
     expect(at(await screenText(page), 2, 75, 1) === ">", "no pointer at (2, 75)");
     const lit = [];
@@ -373,7 +729,7 @@ const checks = {
       const seams = s.line(11, 5, 14, 77).filter((p) => !near(p, VGA.cyan));
       expect(seams.length === 0, `${seams.length} pixels of the panel's body between cells are not cyan`);
       const pixels = s.cellPixels(2, 75);
-      expect(pixels.every((p) => near(p, VGA.blue) || near(p, VGA.lightGreen)),
+      expect(pixels.every((p) => blendOf(p, VGA.blue, VGA.lightGreen)),
         "the blinking pointer shows colours other than light green on blue");
       lit.push(pixels.some((p) => near(p, VGA.lightGreen)));
       // The README's picture of the page, with the blinking texts shown.
@@ -381,6 +737,22 @@ const checks = {
       await sleep(50);
     }
     expect(lit.includes(true) && lit.includes(false), `the pointer did not blink: ${lit}`);
+    // The VGA blinks text every 16 of its 70 Hz refreshes: the pointer's
+    // changes come 228 ms apart (the median of those seen over 2.5 s).
+    const samples = await sampleCell(page, 2, 75, VGA.lightGreen, 2500);
+    const changes = samples.filter(([, l], i) => i > 0 && l !== samples[i - 1][1]).map(([t]) => t);
+    const gaps = changes.slice(1).map((t, i) => t - changes[i]).sort((a, b) => a - b);
+    const period = gaps[Math.floor(gaps.length / 2)];
+    console.log(`blink: ${gaps.length} gaps, median ${period && period.toFixed(1)} ms`);
+    expect(gaps.length >= 6 && Math.abs(period - 228.3) <= 25, `the pointer blinks every ${period} ms, not 228`);
+    // Once the visitor asks for reduced motion it stands lit (Chromium can
+    // change the preference of a running page).
+    if (browser.engine === "chrome") {
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+      await sleep(100);
+      const still = await litOverTime(page, 2, 75, VGA.lightGreen, 1000);
+      expect(still.every((l) => l), `the pointer blinked under reduced motion: ${still}`);
+    }
   },
 
   // Ctrl-S freezes until any key; SPACEBAR suspends and resumes; Enter
@@ -393,7 +765,7 @@ const checks = {
     await sleep(300);
     expect(at(await screenText(page), 14, 25, NOTICE_SPACEBAR.length) === NOTICE_SPACEBAR,
       "a key other than the SPACEBAR left the notice screen");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     // Ctrl-S freezes mid-sentence until any key, which is used up.
     await page.keyboard.down("Control");
@@ -404,7 +776,7 @@ const checks = {
     await sleep(400);
     expect((await screenText(page)) === frozen && !frozen.includes(SENTENCE_1), "Ctrl-S did not freeze the typing");
     await page.keyboard.press("x");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, RESUME_PROMPT);
     expect(at(await screenText(page), 11, 12, SENTENCE_1.length) === SENTENCE_1,
       "the suspension did not wait for the end of the sentence");
@@ -415,7 +787,7 @@ const checks = {
     await page.keyboard.press("Enter");
     await sleep(300);
     expect(at(await screenText(page), 25, 1, RESUME_PROMPT.length) === RESUME_PROMPT, "Enter ended a suspension");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 25, 1, SUSPEND_HINT);
     await waitRowIncludes(page, 13, "What you");
     await page.keyboard.press("Enter");
@@ -424,29 +796,23 @@ const checks = {
       "the scene went on after the pause check that took Enter");
     await page.keyboard.press("r");
     await waitAt(page, 14, 25, NOTICE_SPACEBAR);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     await page.keyboard.press("Enter");
     await waitAt(page, 21, 25, RUN_AGAIN);
     // The cursor stands on the default answer as a low bar (shape 6 to 8,
     // the lower scan lines of the cell), blinking, in the cell's foreground
     // (the introduction's white on blue); never a full block.
-    const bar = [];
-    for (let i = 0; i < 8; i++) {
-      const s = await shot(page);
-      const rows = s.cellRows(21, 58);
-      const ink = (r) => r.every((p) => near(p, VGA.white));
-      expect(!rows.slice(0, 8).every(ink), "the cursor at (21, 58) covers the top of the cell");
-      bar.push(rows.slice(12, 16).every(ink));
-      await sleep(60);
-    }
+    const top = await litOverTime(page, 21, 58, VGA.white, 600, (y) => y >= 1 && y < 7, true);
+    expect(!top.includes(true), "the cursor at (21, 58) covers the top of the cell");
+    const bar = await litOverTime(page, 21, 58, VGA.white, 600, (y) => y >= 13 && y < 15, true);
     expect(bar.includes(true) && bar.includes(false), `no blinking low bar cursor at (21, 58): ${bar}`);
     const last = await screenText(page);
     await page.keyboard.press("Q");
     await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
     const end = await page.$eval("#end", (e) => (e.hidden ? "" : e.textContent));
     expect(/run it again/i.test(end), `no line on how to run it again: ${JSON.stringify(end)}`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await page.keyboard.press("r");
     await sleep(200);
     expect((await screenText(page)) === last, "the last screen did not stay after Q");
@@ -455,9 +821,15 @@ const checks = {
   // Without a keyboard: a tap is the SPACEBAR, the buttons give Enter, R, Q.
   async touch_and_buttons(browser) {
     const page = await open(browser, "?speed=10", { viewport: { width: 390, height: 844, hasTouch: true, isMobile: true } });
+    // Headless Firefox synthesizes no touches: there the page gets the
+    // events of a tap (pointerdown, pointerup, click from a touch).
     const tap = async () => {
       const b = await screenBox(page);
-      await page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      if (browser.engine === "chrome") return page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      return page.$eval("#screen", (e) => {
+        for (const type of ["pointerdown", "pointerup", "click"])
+          e.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerType: "touch", isPrimary: true, detail: 1 }));
+      });
     };
     const button = (key) => page.click(`button[data-key="${key}"]`);
     await tap();
@@ -478,44 +850,75 @@ const checks = {
     await page.waitForFunction(() => document.getElementById("screen").dataset.ended === "done", { timeout: 5000 });
   },
 
-  // One click of 12,500 Hz for each typed non-blank of the contact screen,
-  // and none while muted.
+  // One click of 12,500 Hz (within 20%: from the spacing of its pulses'
+  // rising edges, the first from rest, in a click made short by the speed)
+  // for each typed non-blank of the contact screen, and none while muted;
+  // muted still on the next visit.
   async click_and_mute(browser) {
     const page = await open(browser, "?speed=100", {
       before: () => {
         window.clicks = [];
-        const Real = window.AudioContext;
-        window.AudioContext = class extends Real {
-          createOscillator() {
-            const osc = super.createOscillator();
-            const start = osc.start.bind(osc);
-            osc.start = (...a) => {
-              window.clicks.push(osc.frequency.value);
-              return start(...a);
-            };
-            return osc;
-          }
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...a) {
+          const d = this.buffer.getChannelData(0), rises = [];
+          for (let i = 0; i < d.length; i++) if (d[i] > (i ? d[i - 1] : 0)) rises.push(i);
+          const spacing = (rises[rises.length - 1] - rises[0]) / (rises.length - 1);
+          window.clicks.push(this.buffer.sampleRate / spacing);
+          return start.apply(this, a);
         };
       },
     });
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitAt(page, 21, 25, RUN_AGAIN, 240000);
     const text = await screenText(page);
     const lines = [12, 13, 14, 15, 16, 17, 18].map((row) => at(text, row, 10, 69));  // inside the frame
     CLOSING_LINES_1_TO_3.forEach((l, i) => expect(lines[i].startsWith(l), `closing line ${i + 1} is ${JSON.stringify(lines[i])}`));
     const typed = lines.join("").replace(/ /g, "").length;
     const clicks = await page.evaluate(() => window.clicks);
-    expect(clicks.length === typed && clicks.every((f) => f === 12500),
-      `${clicks.length} clicks (${[...new Set(clicks)]} Hz) for ${typed} typed non-blanks`);
+    expect(clicks.length === typed && clicks.every((f) => Math.abs(f - 12500) <= 2500),
+      `${clicks.length} clicks (${[...new Set(clicks.map(Math.round))]} Hz) for ${typed} typed non-blanks`);
     await page.click("#mute");
     expect(await page.$eval("#mute", (e) => e.getAttribute("aria-pressed")) === "true", "the mute control is not pressed");
     await page.keyboard.press("r");
     await waitAt(page, 14, 25, NOTICE_SPACEBAR);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitRowIncludes(page, 11, "This is");
     await waitAt(page, 21, 25, RUN_AGAIN, 240000);
     const after = await page.evaluate(() => window.clicks.length);
     expect(after === clicks.length, `${after - clicks.length} clicks while muted`);
+    const again = await open(browser, "", { url: page.url0 });
+    expect(await again.$eval("#mute", (e) => e.getAttribute("aria-pressed")) === "true", "mute was forgotten on the next visit");
+  },
+
+  // axe-core's WCAG 2.1 A and AA rules and its best practices on the
+  // notice screen and on a screen of the demonstration.
+  async accessibility(browser) {
+    const page = await open(browser, "?speed=10");
+    await page.addScriptTag({ path: opt.axe });
+    const run = () => page.evaluate(async () => {
+      const r = await axe.run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] } });
+      return r.violations.map((v) => `${v.id} (${v.nodes.length}): ${v.help}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    });
+    let violations = await run();
+    expect(violations.length === 0, `on the notice screen: ${violations.join("; ")}`);
+    await page.keyboard.press(" ");
+    await waitAt(page, 11, 12, SENTENCE_1);
+    violations = await run();
+    expect(violations.length === 0, `during the introduction: ${violations.join("; ")}`);
+    // No line-drawing or block character is left for a screen reader.
+    const exposed = await page.evaluate(() => {
+      let n = 0;
+      const walk = document.createTreeWalker(document.getElementById("screen"), NodeFilter.SHOW_TEXT);
+      for (let t = walk.nextNode(); t; t = walk.nextNode())
+        if (!t.parentElement.closest("[aria-hidden=true]")) n += [...t.data].filter((c) => c >= "\u2500" && c <= "\u25a0").length;
+      return n;
+    });
+    expect(exposed === 0, `${exposed} line-drawing or block characters in the accessibility tree`);
+    const names = await page.$$eval(".controls button", (bs) => bs.map((b) => [b.textContent.trim(), b.getAttribute("aria-pressed")]));
+    await page.click("#mute");
+    const after = await page.$$eval(".controls button", (bs) => bs.map((b) => [b.textContent.trim(), b.getAttribute("aria-pressed")]));
+    expect(names.every(([n], i) => n === after[i][0]), `a control's name changed with its state: ${names} / ${after}`);
+    expect(names.some(([n, p], i) => p !== after[i][1]), "the mute control's state did not change");
   },
 };
 
@@ -527,7 +930,8 @@ if (!checks[check]) {
   console.error(`page_test: no check ${check} (checks: ${Object.keys(checks).join(", ")})`);
   process.exit(2);
 }
-const browser = await launchBrowser(puppeteer, opt.chromium);
+const browser = await launchBrowser(puppeteer, opt.browser, opt.engine || "chrome",
+  { reducedMotion: check === "reduced_motion" });
 let status = 0;
 try {
   await checks[check](browser);

@@ -178,22 +178,25 @@ const checks = {
       return { id: e.id || e.dataset.key, w: r.width, h: r.height, tab: e.tabIndex };
     }));
     for (const c of controls) expect(c.w >= 44 && c.h >= 44 && c.tab >= 0, `control ${c.id} is ${c.w} x ${c.h}, tab index ${c.tab}`);
+    // Tab until every enabled control has had the focus (no further: in
+    // Firefox a Tab past the last leaves the page for the browser's own
+    // controls, which then keep the keys).
     const reached = new Set();
-    for (let i = 0; i < 20; i++) {
+    const wanted = controls.filter((c) => c.id !== "R" && c.id !== "Q" && c.id !== "Enter");
+    for (let i = 0; i < 20 && !wanted.every((c) => reached.has(c.id)); i++) {
       await page.keyboard.press("Tab");
       reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.key || ""));
     }
-    for (const c of controls.filter((c) => c.id !== "R" && c.id !== "Q" && c.id !== "Enter"))
-      expect(reached.has(c.id), `Tab never reached ${c.id}`);
+    for (const c of wanted) expect(reached.has(c.id), `Tab never reached ${c.id}`);
     await page.focus("#play");
     await page.keyboard.press("Enter");
     await waitFor(page, INTRO);
     await page.focus("#screen");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     const pausing = await page.$eval("#play", (b) => b.textContent);
     expect(/^Pausing at the end of the sentence/.test(pausing), `after the SPACEBAR the control reads ${JSON.stringify(pausing)}`);
     await waitLabel(page, "Resume");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitLabel(page, "Pause");
     await page.focus("#progress");
     for (let i = 0; i < 3; i++) {
@@ -215,9 +218,15 @@ const checks = {
   // run again and quit.
   async touch_visitor(browser) {
     const page = await open(browser, "?speed=10", { width: 390, height: 844, hasTouch: true, isMobile: true });
+    // Headless Firefox synthesizes no touches: there the page gets the
+    // events of a tap (pointerdown, pointerup, click from a touch).
     const tap = async (selector) => {
       const b = await page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
-      await page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      if (browser.engine === "chrome") return page.touchscreen.tap(b.left + b.width / 2, b.top + b.height / 2);
+      return page.$eval(selector, (e) => {
+        for (const type of ["pointerdown", "pointerup", "click"])
+          e.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerType: "touch", isPrimary: true, detail: 1 }));
+      });
     };
     await waitFor(page, NOTICE);
     await tap("#screen");
@@ -240,7 +249,7 @@ const checks = {
   // leave the prompt in place and reach nothing.
   async browser_keys_at_prompt(browser) {
     const page = await open(browser, "?speed=10");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await waitFor(page, INTRO);
     await page.keyboard.press("Enter");
     await waitFor(page, PROMPT);
@@ -357,7 +366,7 @@ const checks = {
   async hidden_freezes(browser) {
     for (const query of ["?speed=10", "?speed=10&kiosk"]) {
       const page = await open(browser, query);
-      await page.keyboard.press("Space");
+      await page.keyboard.press(" ");
       await waitFor(page, INTRO);
       const setHidden = (hidden) => page.evaluate((hidden) => {
         Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
@@ -399,7 +408,7 @@ const checks = {
     {
       const page = await open(browser, "?speed=3");
       expect(await page.$eval("#speed", (s) => s.value) === "3", "?speed=3 is not the speed chosen");
-      await page.keyboard.press("Space");
+      await page.keyboard.press(" ");
       await waitFor(page, INTRO);
       const jump = await page.evaluate(async () => {
         const before = dpPage.tick();
@@ -430,7 +439,7 @@ if (!checks[check]) {
   console.error(`player_test: no check ${check} (checks: ${Object.keys(checks).join(", ")})`);
   process.exit(2);
 }
-const browser = await launchBrowser(puppeteer, opt.chromium);
+const browser = await launchBrowser(puppeteer, opt.browser, opt.engine);
 let status = 0;
 try {
   await checks[check](browser);

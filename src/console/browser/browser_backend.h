@@ -13,6 +13,10 @@
 // tick, a hold stops the clock where it stands (a hidden page), and an
 // interruption ends the run at its next wait, so that the program can
 // start it again elsewhere (a seek, run again).
+// The page's picture is the pixel renderer's (console/core/pixels.h): each
+// present draws the cells that changed, the page's blink timer asks for the
+// cells that blink, and the page is handed the palette indices with the
+// cells drawn.
 // Compiled only for the page (emscripten); the page's script is web/page.js.
 #pragma once
 
@@ -24,7 +28,9 @@
 #include <string_view>
 
 #include "console/core/backend.h"
+#include "console/core/pixels.h"
 #include "console/core/real_clock.h"
+#include "console/core/screen.h"
 
 namespace console {
 
@@ -38,6 +44,9 @@ public:
     // Hands the page the clock's origin and speed, the code page 437 table
     // and the VGA palette it draws with.
     explicit BrowserBackend(double speed);
+    ~BrowserBackend() override;
+    BrowserBackend(const BrowserBackend&) = delete;
+    BrowserBackend& operator=(const BrowserBackend&) = delete;
 
     std::int64_t now() override;
     void sleep_until(std::int64_t tick) override;
@@ -47,6 +56,11 @@ public:
     void present(const Screen& screen) override;
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;
+    void announce(std::string_view text, bool resumes) override;
+
+    // The blink at `refresh` refreshes since the page's blink began: the
+    // cells whose look changes are drawn again and handed to the page.
+    void blink(std::int64_t refresh);
 
     // What the page is told with each frame and key taken besides the
     // screen: the tick of the demonstration's own clock (a run started
@@ -77,6 +91,10 @@ private:
     void start_clock();
     // Tells the page the clock's origin and speed.
     void tell_clock() const;
+    // Draws the cells of the shown screen for which changed(row, col) holds
+    // (rows and columns from 1) and hands the page the picture.
+    template <class Changed>
+    void draw_cells(Changed changed);
     // Moves the page's waiting keyboard events into keys_, as PC keys.
     void take_page_keys();
     // Whole milliseconds from now until `tick` begins (0 once it has; -1,
@@ -96,6 +114,10 @@ private:
     StateView state_view_;
     bool interrupted_ = false;
     bool starting_ = false;  // restarted, the first frame not yet shown
+    Screen shown_;
+    bool drawn_ = false;  // shown_ has been drawn whole once
+    PixelScreen pixels_{1};
+    BlinkPhase phase_;
 };
 
 }  // namespace console

@@ -32,6 +32,7 @@ public:
     void sound(int freq, double ticks) override { inner_.sound(freq, ticks); }
     void typed(std::string_view text) override { inner_.typed(text); }
     void typing(std::string_view text) override { inner_.typing(text); }
+    void announce(std::string_view text, bool resumes) override { inner_.announce(text, resumes); }
 
 private:
     Backend& inner_;

@@ -43,6 +43,11 @@ public:
     // The narrator begins typing `text` (code page 437), for a backend that
     // shows each sentence from then on (an exported video's subtitles).
     virtual void typing(std::string_view) {}
+    // A prompt or a state the screen now shows (the instructions, the
+    // suspension, the run-again question), for a backend that tells a
+    // screen reader; `resumes` when the narration goes on afterwards from
+    // where it was (a sentence may be half typed).
+    virtual void announce(std::string_view, bool /*resumes*/) {}
 };
 
 }  // namespace console

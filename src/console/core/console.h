@@ -69,6 +69,9 @@ public:
     void typed(std::string_view text) { backend_.typed(text); }
     // Tells the backend the narrator begins typing `text`.
     void typing(std::string_view text) { backend_.typing(text); }
+    // Tells the backend the screen now asks or shows `text` (a prompt);
+    // `resumes` when the narration goes on afterwards from where it was.
+    void announce(std::string_view text, bool resumes = false) { backend_.announce(text, resumes); }
     // The tick clock's current count, frozen time left out.
     std::int64_t tick() { return backend_.now() - frozen_; }
     // Keys waiting in the keyboard buffer.

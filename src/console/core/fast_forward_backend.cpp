@@ -41,4 +41,8 @@ void FastForwardBackend::typing(std::string_view text) {
     if (live_) inner_.typing(text);
 }
 
+void FastForwardBackend::announce(std::string_view text, bool resumes) {
+    if (live_) inner_.announce(text, resumes);
+}
+
 }  // namespace console

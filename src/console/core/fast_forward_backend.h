@@ -37,6 +37,7 @@ public:
     void sound(int freq, double ticks) override;
     void typed(std::string_view text) override;
     void typing(std::string_view text) override;
+    void announce(std::string_view text, bool resumes) override;
 
 private:
     Backend& inner_;
