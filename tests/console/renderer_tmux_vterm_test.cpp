@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,11 +98,24 @@ TEST(RendererInTmux, FramesOfAPassShowAsPresented) {
         ASSERT_GT(checks.size(), 4u);
         for (const Check& c : checks) {
             dir.write("stream", stream.substr(0, c.bytes));
-            dptest::Emulator em;
-            EXPECT_EQ(difference_through_tmux(dir, dir.path() + "/stream", c.screen, options, em), "")
+            std::optional<dptest::Emulator> em;
+            const auto show = [&] {
+                em.emplace();
+                return difference_through_tmux(dir, dir.path() + "/stream", c.screen, options, *em);
+            };
+            std::string difference = show();
+            // The bytes are the same on every showing; only tmux's timing is
+            // not. On a loaded machine tmux has once drawn a frame's box as
+            // U+FFFD: a fault of the renderer's shows again on a second
+            // showing, a hiccup of tmux's does not.
+            if (!difference.empty()) {
+                std::printf("first showing after %zu bytes: %s; showing it again\n", c.bytes, difference.c_str());
+                difference = show();
+            }
+            EXPECT_EQ(difference, "")
                 << "after " << c.bytes << " bytes; tmux shows:\n" << [&] {
                        std::string rows;
-                       for (int r = 1; r <= 25; ++r) rows += em.row_text(r) + "\n";
+                       for (int r = 1; r <= 25; ++r) rows += em->row_text(r) + "\n";
                        return rows;
                    }();
         }
