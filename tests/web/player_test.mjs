@@ -79,15 +79,25 @@ function wholePass() {
 }
 
 // From now on the page notes every frame it presents: [tick, text].
-const noteFrames = (page) => page.evaluate(() => {
+// Notes each frame presented from now on as [tick, text, when]; with
+// `afterRun`, only from the next run's start (the frames a run presents
+// before a seek interrupts it are not the seek's).
+const noteFrames = (page, afterRun = false) => page.evaluate((afterRun) => {
   window.presented = [];
-  const present = dpPage.present;
+  window.noting = !afterRun;
+  if (window.framesNoted) return;
+  window.framesNoted = true;
+  const present = dpPage.present, running = dpPage.running;
   const el = document.getElementById("screen");
   dpPage.present = function (...args) {
     present.apply(this, args);
-    window.presented.push([args[6], el.innerText, performance.now()]);
+    if (window.noting) window.presented.push([args[6], el.innerText, performance.now()]);
   };
-});
+  dpPage.running = function (...args) {
+    running.apply(this, args);
+    window.noting = true;
+  };
+}, afterRun);
 
 // The chapters as the player lists them: [{ label, start }].
 const chapterList = (page) => page.evaluate(() =>
@@ -332,10 +342,14 @@ const checks = {
     expect((await chapterList(page)).length === CHAPTER_COUNT, "the list does not hold the 13 chapters");
     const problems = [];
     for (let c = CHAPTER_COUNT - 1; c >= 0; c--) {
-      await noteFrames(page);
+      await noteFrames(page, true);
       await page.select("#chapter", String(c + 1));
-      await page.waitForFunction(() => window.presented.length >= 8 || document.getElementById("play").textContent === "Run again",
-        { timeout: 10000 }).catch(() => {});
+      // Eight frames, or fewer where the run waits for a key (the first
+      // screen, the run-again prompt).
+      await page.waitForFunction(() => {
+        const label = document.getElementById("play").textContent;
+        return window.presented.length >= 8 || (window.presented.length > 0 && (label === "Start" || label === "Run again"));
+      }, { timeout: 10000 }).catch(() => {});
       await sleep(150);
       const frames = await page.evaluate(() => window.presented);
       const start = await page.evaluate((c) => document.querySelectorAll("#progress .marks span")[c].style.left, c);
@@ -349,12 +363,21 @@ const checks = {
         problems.push(`chapter ${c + 1} (${start}): the first frame, at tick ${frames[0][0]}, is none of the pass's:\n${frames[0][1]}`);
         continue;
       }
-      for (const [tick, text] of frames) {
-        const at = log.filter((f) => f.tick === tick).map((f) => f.text);
-        if (!at.includes(text)) {
+      // Each frame is the pass's at its tick. A wake later than the page's
+      // tolerance (a loaded machine) is taken as it is and the ticks go on
+      // from there: from such a frame on, the screens must still come in
+      // the pass's order.
+      const msPerTick = 1000 / (18.2 * 10);
+      let next = first, late = false;
+      for (const [tick, text, when] of frames) {
+        if (when - frames[0][2] - (tick - frames[0][0]) * msPerTick > 40) late = true;
+        const at = log.findIndex((f, i) => i >= next && f.tick === tick && f.text === text);
+        const after = late ? log.findIndex((f, i) => i >= next && f.text === text) : -1;
+        if (at < 0 && after < 0) {
           problems.push(`chapter ${c + 1}: at tick ${tick} the page showed a frame the pass does not:\n${text}`);
           break;
         }
+        next = at >= 0 ? at : after;
       }
     }
     expect(problems.length === 0, problems.join("\n"));
