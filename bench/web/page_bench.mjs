@@ -70,20 +70,26 @@ try {
   row("Navigation to the first frame (median of 10)", `${median(firsts).toFixed(1)} ms (worst ${Math.max(...firsts).toFixed(1)})`,
     "< 300 ms", median(firsts) < 300);
 
+  // The page's main-thread task time and the whole browser's processor
+  // time over `ms`, each as a share of a core.
+  async function processorOver(page, ms) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Performance.enable");
+    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const pid = browser.process().pid;
+    const t0 = await task(), c0 = browserCpu(pid), w0 = Date.now();
+    await new Promise((r) => setTimeout(r, ms));
+    const wall = (Date.now() - w0) / 1000;
+    return { share: (await task() - t0) / wall, all: cpuBetween(c0, browserCpu(pid)) / wall };
+  }
+
   // The notice waits for the SPACEBAR: main-thread task time over 10 s.
   {
     const page = await browser.newPage();
     await page.goto(url);
     await page.waitForFunction(() => dpPage.firstFrameMs !== undefined);
     await new Promise((r) => setTimeout(r, 1000));
-    const cdp = await page.createCDPSession();
-    await cdp.send("Performance.enable");
-    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-    const pid = browser.process().pid;
-    const t0 = await task(), c0 = browserCpu(pid), w0 = Date.now();
-    await new Promise((r) => setTimeout(r, 10000));
-    const wall = (Date.now() - w0) / 1000;
-    const share = (await task() - t0) / wall, all = cpuBetween(c0, browserCpu(pid)) / wall;
+    const { share, all } = await processorOver(page, 10000);
     row("Processor while the notice waits (10 s): the page's main thread", `${(share * 100).toFixed(3)}% of a core`, "< 1%", share < 0.01);
     row("... the whole browser, every process", `${(all * 100).toFixed(2)}% of a core`, "", undefined);
     await page.close();
@@ -100,14 +106,7 @@ try {
     await page.waitForFunction(() => dpPage.firstFrameMs !== undefined);
     await page.keyboard.press("Space");
     await new Promise((r) => setTimeout(r, 1000));
-    const cdp = await page.createCDPSession();
-    await cdp.send("Performance.enable");
-    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-    const pid = browser.process().pid;
-    const t0 = await task(), c0 = browserCpu(pid), w0 = Date.now();
-    await new Promise((r) => setTimeout(r, 10000));
-    const wall = (Date.now() - w0) / 1000;
-    const share = (await task() - t0) / wall, all = cpuBetween(c0, browserCpu(pid)) / wall;
+    const { share, all } = await processorOver(page, 10000);
     row(`Processor while typing at speed ${speed} (10 s): the page's main thread`, `${(share * 100).toFixed(2)}% of a core`,
       speed === 1 ? "about 2.3% (before)" : "", undefined);
     row("... the whole browser, every process", `${(all * 100).toFixed(2)}% of a core`, "", undefined);

@@ -20,11 +20,7 @@ namespace {
 
 // The program's command line on the sample weeks, with args.
 std::vector<std::string> demo_argv(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {DP_DEMO_BINARY};
-    const auto data = dptest::sample_data_args();
-    argv.insert(argv.end(), data.begin(), data.end());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
+    return dptest::argv_on_sample_data(DP_DEMO_BINARY, args);
 }
 
 // A shell command line that runs the program with args.

@@ -14,6 +14,15 @@ inline std::vector<std::string> sample_data_args() {
     return {"-C", DP_DATA};
 }
 
+// A program's command line on the sample weeks, with args after them.
+inline std::vector<std::string> argv_on_sample_data(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {program};
+    const auto data = sample_data_args();
+    argv.insert(argv.end(), data.begin(), data.end());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 // Copies the sample schedule files (*.SCH) into dir.
 inline void copy_sample_weeks(const std::string& dir) {
     if (!std::filesystem::is_directory(DP_DATA)) return;
